@@ -1,0 +1,46 @@
+# Two commands set up everything on a fresh Debian 12 machine:
+#   make run    build and start the game
+#   make test   build and run the whole test suite
+BUILD ?= build
+TSANBUILD ?= build-tsan
+JOBS ?= $(shell nproc)
+PLAYDIR = $(BUILD)/play
+
+.PHONY: all deps configure build run test test-tsan bench check-solve clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+# The game starts in a folder that holds the help pages; c4.ini and dropstone.txt are written there.
+run: build
+	@mkdir -p $(PLAYDIR)
+	@cp resources/help2.htm resources/dstutorial.htm $(PLAYDIR)/ 2>/dev/null || true
+	@if [ -x $(BUILD)/frontend/dropstone ]; then \
+	  cd $(PLAYDIR) && ../frontend/dropstone; \
+	else \
+	  $(BUILD)/tools/dropstone-analyse --help; \
+	  echo; echo "Sample: the position 4453 searched for 1 second"; \
+	  cd $(PLAYDIR) && ../tools/dropstone-analyse --time 1 4453; \
+	fi
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE slow
+
+# All of the end-game set and as much of the middle-game set as fits in a few minutes.
+check-solve: build
+	@cd $(BUILD) && ctest --output-on-failure -L slow
+
+bench: build
+	@cd $(BUILD) && ./tools/dropstone-analyse --bench
+	@if [ -x $(BUILD)/bench/engine-bench ]; then $(BUILD)/bench/engine-bench; fi
+
+clean:
+	rm -rf $(BUILD) $(TSANBUILD)

@@ -1,0 +1,125 @@
+#include "findmove.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cinttypes>
+
+#include "hashtable.h"
+#include "search.h"
+#include "threats.h"
+
+std::mutex statuslock;
+void (*reportline)(const char* line) = nullptr;
+std::FILE* searchlog = nullptr;
+
+void setstatustext(char* buffer, const char* line) {
+    if (!buffer) return;
+    std::lock_guard<std::mutex> hold(statuslock);
+    std::snprintf(buffer, statustextsize, "%s", line);
+}
+
+void copystatustext(const char* buffer, char* out) {
+    std::lock_guard<std::mutex> hold(statuslock);
+    std::memcpy(out, buffer, statustextsize);
+    out[statustextsize - 1] = '\0';
+}
+
+void opensearchlog() {
+    // Without a log the search runs all the same; the lines just go nowhere.
+    searchlog = std::fopen("dropstone.txt", "w");
+}
+
+namespace {
+std::int64_t clockms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The column a search falls back on before any iteration finished: the first of the column order with room.
+int fallbackmove(const Position& p) {
+    Bitboard moves[7];
+    if (generatemoves(p, moves) == 0) return 4;
+    return std::countr_zero(moves[0]) / 8 + 1;
+}
+}  // namespace
+
+void printboard(const Position& p, std::FILE* log) {
+    if (!log) return;
+    std::fputs("\n\n", log);
+    std::fputs(p.tomove == 2 ? "yellow to move\n" : "red to move\n", log);
+    for (int r = 5; r >= 0; --r) {
+        for (int c = 0; c < 7; ++c) {
+            const Bitboard b = cellbit(c, r);
+            std::fputs(p.red & b ? " r " : p.yellow & b ? " y " : " . ", log);
+        }
+        std::fputs("\n", log);
+    }
+    std::fputs("\n\n", log);
+}
+
+void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext) {
+    hashclear();
+    threats = findthreats(p);
+    const std::int64_t start = clockms();
+    nodes = 0;
+    ply = 0;
+    maxply = 0;
+    hashhits = 0;
+    hashmisses = 0;
+    hashkey = positionkey(p);
+    const int empty = 42 - bitcount(p.yellow | p.red);
+    printboard(p, searchlog);
+    movenumber = fallbackmove(p);
+    if (empty < 1) return;
+
+    int centre = 0;
+    for (int depth = 1;;) {
+        int v = alphabeta(p, depth, centre - 1, centre + 1);
+        if (v >= centre + 1) v = alphabeta(p, depth, centre - 1, 1000);
+        else if (v <= centre - 1) v = alphabeta(p, depth, -1000, centre + 1);
+        centre = v;
+
+        const double elapsed = static_cast<double>(clockms() - start) / 1000.0;
+        const bool stopped = stopsearch.load(std::memory_order_relaxed) != 0;
+        if (!stopped) {
+            movenumber = 0;
+            for (int c = 0; c < 7; ++c)
+                if (bestmove & (Bitboard{0x3F} << (8 * c))) {
+                    movenumber = c + 1;
+                    break;
+                }
+        }
+
+        const std::int64_t probes = hashhits + hashmisses;
+        const float hash = probes ? static_cast<float>(100 * hashhits) / static_cast<float>(probes) : 0.0f;
+        const float speed = elapsed > 0.0 ? static_cast<float>(nodes / elapsed) / 1000.0f : 0.0f;
+        char line[statustextsize];
+        std::snprintf(line, sizeof line,
+                      "depth %i/%i move %i value %i nodes %" PRId64 " time %.2f hash %.1f %.1fkN/s", depth, maxply,
+                      movenumber, v, nodes, elapsed, hash, speed);
+        setstatustext(statustext, line);
+        if (searchlog) {
+            std::fprintf(searchlog, "\n%s", line);
+            std::fflush(searchlog);
+        }
+        if (reportline) reportline(line);
+
+        if (elapsed > timelimit) break;
+        if (std::abs(v) > 300) break;
+        if (stopsearch.load(std::memory_order_relaxed)) break;
+        depth += 2;
+        if (depth > empty) break;
+    }
+}
+
+int findmove(const int board[42], int colour, double timelimit, char* statustext, std::atomic<int>* /*stop*/,
+             int /*searchwin*/, int randomnessarg, int /*optionb*/, int /*analysis*/) {
+    randomness = randomnessarg;
+    if (engineready == 0) initengine();
+    Position p = boardtoposition(board, colour);
+    int movenumber = 0;
+    iterativedeepening(p, timelimit, movenumber, statustext);
+    return movenumber - 1;
+}

@@ -1,0 +1,35 @@
+// The engine's entry point: iterative deepening with aspiration windows, the status line and the log.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "position.h"
+
+inline constexpr int statustextsize = 256;
+
+// Guards every status text buffer handed to findmove: a line is written whole under it, and the
+// front end copies the buffer under it, so nobody ever sees half a line.
+extern std::mutex statuslock;
+
+// Replaces buffer's content with line (cut to the buffer's 256 characters) under statuslock.
+void setstatustext(char* buffer, const char* line);
+
+// Copies buffer into out (256 characters) under statuslock.
+void copystatustext(const char* buffer, char* out);
+
+// Called on the engine thread with every report line, after it went into the status text.
+extern void (*reportline)(const char* line);
+
+extern std::FILE* searchlog;  // "dropstone.txt", open for the life of the process (null if it can't be)
+void opensearchlog();
+
+// Returns the column (0 to 6) to play for colour (+1 yellow, -1 red) on board (42 cells, 6c + r).
+// The stop, search-win, option B and analysis arguments are not read: the search reads stopsearch.
+int findmove(const int board[42], int colour, double timelimit, char* statustext, std::atomic<int>* stop,
+             int searchwin, int randomness, int optionb, int analysis);
+
+void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext);
+
+void printboard(const Position& p, std::FILE* log);

@@ -1,0 +1,17 @@
+// Negamax alpha-beta over one Position, with the transposition table, threat squares and killers.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "position.h"
+
+extern std::atomic<int> stopsearch;  // set: every node returns 0 at once
+extern std::int64_t nodes;
+extern int ply;
+extern int maxply;
+extern Bitboard killer[42];
+extern Bitboard bestmove;  // best move of the last completed root node
+
+// Score for the side to move; p, ply, hashkey and threats come back as they were.
+int alphabeta(Position& p, int depth, int alpha, int beta);

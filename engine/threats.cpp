@@ -1,0 +1,75 @@
+#include "threats.h"
+
+ThreatSet threats;
+EvalEntry evalcache[evalcachesize];
+int randomness = 0;
+
+ThreatSet findthreats(const Position& p) {
+    ThreatSet t{0, 0};
+    for (const Bitboard l : linetable) {
+        if (!(l & p.yellow) && bitcount(l & p.red) == 3) t.red |= l & ~p.red;
+        if (!(l & p.red) && bitcount(l & p.yellow) == 3) t.yellow |= l & ~p.yellow;
+    }
+    return t;
+}
+
+std::uint64_t threatkey(const ThreatSet& t) {
+    std::uint64_t key = 0;
+    for (Bitboard b = t.yellow; b; b &= b - 1) key ^= keytable[yellowcode][cellindex(b)];
+    for (Bitboard b = t.red; b; b &= b - 1) key ^= keytable[redcode][cellindex(b)];
+    return key;
+}
+
+int threateval(Bitboard yo, Bitboard ro, Bitboard sh) {
+    if (!(yo | ro | sh)) return 0;
+    const Bitboard all = yo | ro | sh;
+    // shadow: every cell one to four rows above a threat square, within its column
+    constexpr Bitboard keep = 0x001F9F9F9F9F9F9FULL;
+    Bitboard s = (all & keep) << 1;
+    s |= (s & keep) << 1;
+    s |= (s & keep) << 1;
+    s |= (s & keep) << 1;
+    // zone: cells with the shadow in themselves or in one of the two cells above
+    const Bitboard z = ((((s >> 1) | s) & 0x007E7E7E7E7E7E7EULL) >> 1) | (s & cellmask);
+    if (bitcount(~z) & 1) {
+        // red must move first into the zone: red gives up its best lowest square, or loses
+        Bitboard candidates = ro & ~s;
+        if (!candidates) return 100;
+        int best = 1000;
+        for (; candidates; candidates &= candidates - 1) {
+            const int v = threateval(yo, ro & ~(candidates & -candidates), sh);
+            if (v < best) best = v;
+            if (best == -100) return -100;
+        }
+        return best;
+    }
+    Bitboard candidates = yo & ~s;
+    if (!candidates) return -100;
+    int best = -1000;
+    for (; candidates; candidates &= candidates - 1) {
+        const int v = threateval(yo & ~(candidates & -candidates), ro, sh);
+        if (v > best) best = v;
+        if (best == 100) return 100;
+    }
+    return best;
+}
+
+int horizoneval(const Position& p, const ThreatSet& t) {
+    const Bitboard occupied = p.yellow | p.red;
+    const Bitboard y = t.yellow & ~occupied;
+    const Bitboard r = t.red & ~occupied;
+    const std::uint64_t key = threatkey({y, r});
+    EvalEntry& e = evalcache[key % evalcachesize];
+    const auto check = static_cast<std::uint32_t>(key >> 32);
+    int v;
+    if (e.check == check) {
+        v = signextend12(e.data);
+    } else {
+        const Bitboard shared = y & r;
+        v = threateval(y & ~shared, r & ~shared, shared);
+        e.check = check;
+        e.data = static_cast<std::uint32_t>(v) & 0xFFF;
+    }
+    if (randomness != 0) v += nextrandom() % (2 * randomness + 1) - randomness;
+    return p.tomove == 2 ? v : -v;
+}

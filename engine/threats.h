@@ -1,0 +1,59 @@
+// Threat squares (empty cells that would complete a side's four) and the horizon evaluation.
+#pragma once
+
+#include <cstdint>
+
+#include "position.h"
+
+struct ThreatSet {
+    Bitboard yellow;
+    Bitboard red;
+};
+
+// check: the high half of the entry's threatkey; data bits 0-11: the 12-bit signed value.
+struct EvalEntry {
+    std::uint32_t check;
+    std::uint32_t data;
+};
+
+inline constexpr int evalcachesize = 100000;
+
+extern ThreatSet threats;  // the search's current threat squares
+extern EvalEntry evalcache[evalcachesize];
+extern int randomness;  // noise amount added to every horizon value
+
+// Sign-extends a 12-bit two's-complement field.
+inline int signextend12(std::uint32_t v) { return static_cast<int>((v & 0xFFF) ^ 0x800) - 0x800; }
+
+// The threat squares of both sides, from the discs alone.
+ThreatSet findthreats(const Position& p);
+
+// side (2 yellow, 1 red) has just dropped disc m into p: adds the threat squares that disc created.
+inline void addthreats(ThreatSet& t, const Position& p, Bitboard m, int side) {
+    const LineList& list = celllines[cellindex(m)];
+    const Bitboard own = side == yellowcode ? p.yellow : p.red;
+    const Bitboard other = side == yellowcode ? p.red : p.yellow;
+    Bitboard added = 0;
+    for (int i = 0; i < list.linecount; ++i) {
+        const Bitboard l = list.linemasks[i];
+        if (!(l & other) && bitcount(l & own) == 3) added |= l & ~own;
+    }
+    (side == yellowcode ? t.yellow : t.red) |= added;
+}
+
+// True when some move lands on a threat square of either side.
+inline bool onthreat(const Bitboard moves[], int count, const ThreatSet& t) {
+    const Bitboard all = t.yellow | t.red;
+    for (int i = 0; i < count; ++i)
+        if (moves[i] & all) return true;
+    return false;
+}
+
+// -100, 0 or +100 from yellow's point of view: which side the order of filling favours.
+int threateval(Bitboard yellowonly, Bitboard redonly, Bitboard shared);
+
+// Key of a threat configuration: yellow squares keyed as yellow discs, red squares as red ones.
+std::uint64_t threatkey(const ThreatSet& t);
+
+// Value of a quiet position for the side to move, with the cache and the noise.
+int horizoneval(const Position& p, const ThreatSet& t);

@@ -1,0 +1,150 @@
+// The desktop services the front end calls, in the front end's own terms.
+//
+// There is one main window. Events reach the front end as calls of its handlers (declared at the
+// end of this file, defined in frontend/); services go out as the plain functions below. Every
+// function here is called on the main thread only, except postcommand and postprivate, which any
+// thread may call. platform/qt/ implements all of it on Qt 6 Widgets; tests link a scripted layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Rect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// ---- Program and window -------------------------------------------------------------------
+
+// Prepares the layer; argc and argv are the program's.
+void platforminit(int argc, char** argv);
+
+// Creates the main window with its menu (built from the menu resource) and icon. Its client area
+// is the area below the menu bar. oncreate runs inside this call. x, y, width, height: the outer
+// frame on screen. Returns false if the window cannot be made.
+bool createmainwindow(const char* title, int x, int y, int width, int height);
+
+// Moves and sizes the outer frame (used by the sizing rule after the user resized the window).
+void setwindowrect(const Rect& outer);
+Rect windowrect();                // the outer frame as the user sees it on screen
+void clientsize(int& width, int& height);
+
+void showwindow();
+void invalidatewindow();          // repaint the whole client area, without erasing
+void acceptdroppedfiles();
+
+// Runs the message loop until postquit; returns the quit value.
+int messageloop();
+void postquit(int value);
+
+// Runs oncommand(id) once the current event is done. Any thread.
+void postcommand(int id);
+// Runs onprivate(code, value) on the main thread. Any thread.
+void postprivate(int code, std::int64_t value);
+
+// ---- Menu, keys, toolbar, status bar ------------------------------------------------------
+
+void checkmenuitem(int id, bool checked);
+void enablemenuitem(int id, bool enabled);
+bool menuitemchecked(int id);
+bool menuitemenabled(int id);
+
+// Installs the accelerator table: plain keys that run commands.
+void loadaccelerators();
+
+struct ToolbarButton {
+    int image;    // index into the toolbar strip; for a separator its width (0: default)
+    int command;  // command id; 0 for a separator
+    int state;    // 4 = enabled
+    int style;    // 0 = button, 1 = separator
+};
+inline constexpr int buttonenabled = 4;
+inline constexpr int stylebutton = 0;
+inline constexpr int styleseparator = 1;
+
+// The toolbar lies over the top of the client area; its tooltips come from ontooltip.
+void createtoolbar(const ToolbarButton* buttons, int count);
+// The status bar lies over the bottom of the client area.
+void createstatusbar();
+void setstatusparts(const int* rightedges, int count);
+void setstatusbartext(int part, const char* text);
+int statusbarheight();            // the status bar's real height in pixels
+
+// ---- Timer --------------------------------------------------------------------------------
+
+void starttimer(int id, int milliseconds);  // ontimer(id) every period
+void killtimer(int id);
+
+// ---- Message boxes, dialogs, documents ----------------------------------------------------
+
+// Modal, owned by the main window, OK button only.
+void messagebox(const char* text, const char* caption);
+
+struct FileFilter {
+    const char* description;
+    const char* pattern;
+};
+// Modal Open / Save dialogs. Return true and the chosen name, or false when cancelled.
+bool openfiledialog(const FileFilter* filters, int count, std::string& name);
+bool savefiledialog(const FileFilter* filters, int count, std::string& name);
+
+// Opens a document or web address with the user's program for it. No shell is involved.
+// Result as the desktop's "open": above 31 success, 2 file not found, 31 no program for it.
+int opendocument(const char* target);
+
+// Runs the About dialog modally (from the dialog resource); returns its result, or -1 if it
+// could not be created. lasterror: the reason code of the last failure.
+int runaboutdialog();
+int lasterror();
+
+// ---- Off-screen bitmap --------------------------------------------------------------------
+
+struct Bitmap;                     // a pixel buffer the size given at creation
+struct Colour {
+    std::uint8_t red, green, blue;
+};
+inline constexpr Colour darkgrey{64, 64, 64};  // the stock dark grey brush
+
+Bitmap* createbitmap(int width, int height);
+void deletebitmap(Bitmap* b);
+void selectbrush(Bitmap* b, Colour brush);
+Colour selectedbrush(const Bitmap* b);
+// Fills the rectangle (right and bottom exclusive) with the selected brush.
+void patternfill(Bitmap* b, const Rect& r);
+// An ellipse filling the box (right and bottom exclusive), filled with the selected brush and
+// outlined by a one-pixel black pen.
+void ellipse(Bitmap* b, const Rect& box);
+// Copies width x height pixels from (0, 0) of the bitmap to (0, 0) of the client area (paint).
+void blitbitmap(Bitmap* b, int width, int height);
+// The colour at (x, y), for tests and screenshots.
+Colour bitmappixel(const Bitmap* b, int x, int y);
+
+// ---- Screen -------------------------------------------------------------------------------
+
+int screenwidth();
+int screenheight();
+
+// ---- Threads ------------------------------------------------------------------------------
+
+// Starts proc on a new thread at below-normal priority. Returns false if it cannot be created.
+// The thread object is kept by the layer; jointhread waits for the last one started to end.
+bool startthread(void (*proc)());
+void jointhread();
+bool threadrunning();
+
+// ---- Handlers the front end provides (frontend/mainwindow.cpp) ----------------------------
+
+void oncreate();
+void ondestroy();
+void onsize(int width, int height);         // new client size
+void onsizing(Rect& outer);                 // while the user drags an edge: may change outer
+void onpaint();
+void oncommand(int id);                     // low 16 bits of the command id
+void ontimer(int id);
+void onleftbutton(int x, int y);            // client coordinates
+void ondroppedfiles(const std::vector<std::string>& names);
+const char* ontooltip(int id);              // text for a toolbar button, or nullptr
+void onprivate(int code, std::int64_t value);

@@ -1,0 +1,3 @@
+#include "analyse.h"
+
+int main(int argc, char** argv) { return analysemain(argc, argv); }
