@@ -16,3 +16,7 @@ void playenginemove(int column);
 void enginemovearrived(std::int64_t value);
 // Stops a running search and waits for its thread (exit).
 void stopengine();
+// Take Back, Forward and resetgame call this before they change the board: a running search is
+// stopped and its column discarded, a Play waiting to start is dropped, and if the engine was
+// thinking the colours are swapped back so that the person is to move.
+void cancelsearch();

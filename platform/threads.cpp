@@ -1,0 +1,56 @@
+// Threads of the platform layer: one worker at a time on a std::thread at below-normal priority.
+// Free of Qt, so the Qt layer and the scripted test layer share it.
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "platform.h"
+
+namespace {
+
+// Joins on the way out rather than letting a joinable thread end the process; the front end's
+// stopengine has normally joined it already.
+struct Worker {
+    std::thread thread;
+    ~Worker() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Worker worker;
+std::atomic<bool> running{false};
+
+void lowerpriority() {
+#if defined(__linux__)
+    // On Linux the nice value belongs to the thread, so this lowers the worker only.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+
+}  // namespace
+
+bool startthread(void (*proc)()) {
+    // The caller starts a worker only after the previous one has ended; join it so its object is free.
+    if (worker.thread.joinable()) worker.thread.join();
+    running = true;
+    try {
+        worker.thread = std::thread([proc] {
+            lowerpriority();
+            proc();
+            running = false;
+        });
+    } catch (const std::system_error&) {
+        running = false;
+        return false;
+    }
+    return true;
+}
+
+void jointhread() {
+    if (worker.thread.joinable() && worker.thread.get_id() != std::this_thread::get_id()) worker.thread.join();
+}
+
+bool threadrunning() { return running; }
