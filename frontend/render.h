@@ -13,5 +13,7 @@ void creatememdc();
 void deletememdc();
 // The box of cell (column, row) for the current client size; row 0 at the bottom.
 Rect cellrect(int column, int row);
+// The same for a client width, board height and the height kept free for the status bar.
+Rect cellbox(int column, int row, int width, int height, int captionheight);
 // Paints all 42 cells into memdc; full clears it first. Callers invalidate afterwards.
 void drawboard(bool full);

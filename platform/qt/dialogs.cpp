@@ -1,0 +1,151 @@
+// Message boxes, the Open and Save dialogs, opening documents and web addresses, and the About
+// dialog built from its template.
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "layer.h"
+#include "resources.h"
+
+#include "about.xpm"
+
+static int lastfailure = 0;
+
+void messagebox(const char* text, const char* caption) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok,
+                    layer::window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// "*.*" means every file on the desktop the filters were written for; here that is "*".
+QString layer::qtfilter(const FileFilter& f) {
+    QStringList patterns = QString::fromUtf8(f.pattern).split(QRegularExpression("[;\\s]+"), Qt::SkipEmptyParts);
+    for (QString& p : patterns)
+        if (p == "*.*") p = "*";
+    return QString::fromUtf8(f.description).trimmed() + " (" + patterns.join(' ') + ")";
+}
+
+static bool filedialog(bool save, const FileFilter* filters, int count, std::string& name) {
+    QStringList list;
+    for (int i = 0; i < count; i++) list << layer::qtfilter(filters[i]);
+    QFileDialog d(layer::window);
+    d.setNameFilters(list);
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name is used as typed, and an existing file is replaced without asking.
+    if (save) d.setOption(QFileDialog::DontConfirmOverwrite);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+    name = QFile::encodeName(d.selectedFiles().first()).toStdString();
+    return true;
+}
+
+bool openfiledialog(const FileFilter* filters, int count, std::string& name) {
+    return filedialog(false, filters, count, name);
+}
+
+bool savefiledialog(const FileFilter* filters, int count, std::string& name) {
+    return filedialog(true, filters, count, name);
+}
+
+// The results keep the desktop's "open" codes: 2 when the file does not exist, 31 when no
+// program would take it (openUrl failed), 33 on success. openUrl starts the user's program
+// directly; no shell and no command line are involved.
+int opendocument(const char* target) {
+    QString t = QString::fromUtf8(target);
+    QUrl url;
+    if (t.contains("://")) {
+        url = QUrl(t);
+    } else {
+        QFileInfo file(t);
+        if (!file.exists()) {
+            lastfailure = 2;
+            return 2;
+        }
+        url = QUrl::fromLocalFile(file.absoluteFilePath());
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        lastfailure = 31;
+        return 31;
+    }
+    return 33;
+}
+
+int lasterror() { return lastfailure; }
+
+// A modal dialog laid out from a template in dialog units of its font. It ends only by the
+// command of the OK button (id 1), with the result 0: Escape and the close box do nothing.
+class TemplateDialog : public QDialog {
+public:
+    TemplateDialog(const DialogTemplate& t, QWidget* parent) : QDialog(parent) {
+        setWindowTitle(QString::fromUtf8(t.caption));
+        setFont(QFont(QString::fromUtf8(t.font), t.pointsize));
+        QFontMetrics fm(font());
+        // Base units as the dialog's font gives them: average letter width and line height.
+        basex = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+        basey = fm.height();
+        setFixedSize(dlux(t.cx), dluy(t.cy));
+        for (int i = 0; i < t.controlcount; i++) addcontrol(t.controls[i]);
+    }
+    int dlux(int d) const { return d * basex / 4; }
+    int dluy(int d) const { return d * basey / 8; }
+
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+
+private:
+    void addcontrol(const DialogControl& c) {
+        QRect box(dlux(c.x), dluy(c.y), dlux(c.cx), dluy(c.cy));
+        QString text = QString::fromUtf8(c.text);
+        switch (c.kind) {
+        case ControlKind::pushbutton: {
+            auto* b = new QPushButton(text, this);
+            b->setGeometry(box);
+            b->setDefault(true);
+            b->setFocus();
+            int id = c.id;
+            connect(b, &QPushButton::clicked, this, [this, id] { command(id); });
+            break;
+        }
+        case ControlKind::statictext: {
+            auto* l = new QLabel(text, this);
+            l->setTextFormat(Qt::PlainText);
+            l->setWordWrap(false);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            l->setGeometry(box);
+            break;
+        }
+        case ControlKind::picture: {
+            // The picture keeps its own size; the template's box only places it.
+            auto* l = new QLabel(this);
+            if (text == "1") l->setPixmap(QPixmap(about_xpm));
+            l->setGeometry(QRect(box.topLeft(), l->sizeHint()));
+            break;
+        }
+        }
+    }
+    void command(int id) {
+        if (id == 1) done(0);
+    }
+    int basex = 1, basey = 1;
+};
+
+int runaboutdialog() {
+    if (!layer::window) {
+        lastfailure = 1400;  // no owner window
+        return -1;
+    }
+    TemplateDialog d(c4about, layer::window);
+    return d.exec();
+}

@@ -1,0 +1,73 @@
+// Inside the Qt layer: the main window, its client area, and what the layer's parts share.
+//
+// The client area is one widget below the menu bar. It shows the off-screen bitmap at (0, 0);
+// the toolbar and the status bar are its children, laid over its top and bottom edges, so the
+// front end's client coordinates are the widget's own.
+#pragma once
+
+#include <QMainWindow>
+#include <QMargins>
+#include <QSize>
+#include <QString>
+
+#include "platform.h"
+
+class QLabel;
+class QPainter;
+class QStatusBar;
+class QToolBar;
+
+class ClientArea : public QWidget {
+public:
+    explicit ClientArea(QWidget* parent);
+    void placechildren();  // toolbar along the top edge, status bar along the bottom
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dragMoveEvent(QDragMoveEvent*) override;
+    void dropEvent(QDropEvent*) override;
+};
+
+class MainWindow : public QMainWindow {
+public:
+    MainWindow();
+    // Places the outer frame at r, taking the window system's frame into account.
+    void setouter(const Rect& r);
+    Rect outer() const;
+    bool destroyed = false;  // ondestroy has run
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+
+private:
+    void checkframe();
+    void applysizing();
+    QMargins margins() const;
+    QSize wantedouter;       // outer size last asked for
+    QMargins knownmargins;   // the frame as last seen
+    Rect lastrequest{0, 0, 0, 0};
+    bool sizingqueued = false;
+};
+
+namespace layer {
+extern MainWindow* window;
+extern ClientArea* client;
+extern QToolBar* toolbar;
+extern QStatusBar* statusbar;
+extern QPainter* paintpainter;  // the client's painter during onpaint, else null
+
+// Runs a command from the menu, a key, a button or a post.
+void dispatch(int id);
+// Sees every command that dispatch runs, before the front end does (tests).
+extern void (*commandobserver)(int id);
+
+// A Qt name filter from a description / pattern pair: "games *.c4", " *.c4" -> "games *.c4 (*.c4)".
+QString qtfilter(const FileFilter& f);
+// The label that shows a part of the status bar, or null.
+QLabel* statuspart(int part);
+}  // namespace layer

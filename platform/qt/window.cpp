@@ -1,0 +1,420 @@
+// The main window on Qt 6 Widgets: window and frame geometry, menu, keys, toolbar, status bar,
+// timers, posted commands, mouse and dropped files, screen metrics.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <QWindow>
+#include <vector>
+
+#include "layer.h"
+#include "resources.h"
+
+#include "icon1.xpm"
+#include "toolbar.xpm"
+
+namespace layer {
+MainWindow* window = nullptr;
+ClientArea* client = nullptr;
+QToolBar* toolbar = nullptr;
+QStatusBar* statusbar = nullptr;
+QPainter* paintpainter = nullptr;
+void (*commandobserver)(int) = nullptr;
+
+void dispatch(int id) {
+    if (commandobserver) commandobserver(id);
+    oncommand(id & 0xFFFF);
+}
+}  // namespace layer
+
+using namespace layer;
+
+static QHash<int, QAction*> menuitems;
+static std::vector<QLabel*> statusparts;
+static QHash<int, QTimer*> timers;
+
+static Rect torect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+static bool samerect(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// ---- Program and window -------------------------------------------------------------------
+
+void platforminit(int argc, char** argv) {
+    static int count = argc;  // QApplication keeps a reference to it
+    auto* app = new QApplication(count, argv);
+    app->setApplicationName("Dropstone");
+    // The window's destruction handler decides when the loop ends.
+    app->setQuitOnLastWindowClosed(false);
+}
+
+ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the bitmap covers everything: no erasing
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClientArea::placechildren() {
+    if (toolbar) toolbar->setGeometry(0, 0, width(), toolbar->sizeHint().height());
+    if (statusbar) {
+        int h = statusbar->sizeHint().height();
+        statusbar->setGeometry(0, height() - h, width(), h);
+    }
+}
+
+void ClientArea::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintpainter = &p;
+    onpaint();
+    paintpainter = nullptr;
+}
+
+void ClientArea::resizeEvent(QResizeEvent*) {
+    placechildren();
+    onsize(width(), height());
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) onleftbutton(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+static std::vector<std::string> localfiles(const QMimeData* data) {
+    std::vector<std::string> names;
+    if (!data->hasUrls()) return names;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return names;
+}
+
+void ClientArea::dragEnterEvent(QDragEnterEvent* e) {
+    if (!localfiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void ClientArea::dragMoveEvent(QDragMoveEvent* e) {
+    if (!localfiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void ClientArea::dropEvent(QDropEvent* e) {
+    std::vector<std::string> names = localfiles(e->mimeData());
+    if (names.empty()) return;
+    e->acceptProposedAction();
+    // The drop is finished first, so a message box while loading does not hold up the source.
+    QMetaObject::invokeMethod(this, [names] { ondroppedfiles(names); }, Qt::QueuedConnection);
+}
+
+MainWindow::MainWindow() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+QMargins MainWindow::margins() const {
+    QRect f = frameGeometry(), g = geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+Rect MainWindow::outer() const { return torect(frameGeometry()); }
+
+void MainWindow::setouter(const Rect& r) {
+    QMargins m = margins();
+    wantedouter = QSize(r.right - r.left, r.bottom - r.top);
+    lastrequest = r;
+    move(r.left, r.top);  // a top-level window's position is that of its frame
+    resize(wantedouter.width() - m.left() - m.right(), wantedouter.height() - m.top() - m.bottom());
+}
+
+// Once the window system has put a frame around the window, the outer size is made the one
+// asked for again: the frame is only known after the window is shown.
+void MainWindow::checkframe() {
+    QMargins m = margins();
+    if (m == knownmargins) return;
+    knownmargins = m;
+    if (wantedouter.isValid())
+        resize(wantedouter.width() - m.left() - m.right(), wantedouter.height() - m.top() - m.bottom());
+}
+
+void MainWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    checkframe();
+}
+
+// Qt reports a size change only after it happened, so the sizing rule is applied afterwards,
+// once per burst of resize events; a size the window system refuses is not asked for again.
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    checkframe();
+    if (sizingqueued || !isVisible()) return;
+    sizingqueued = true;
+    QTimer::singleShot(0, this, [this] { applysizing(); });
+}
+
+void MainWindow::applysizing() {
+    sizingqueued = false;
+    if (isMaximized() || isFullScreen() || isMinimized() || destroyed) return;
+    Rect now = outer();
+    Rect r = now;
+    onsizing(r);
+    if (samerect(r, now)) return;
+    if (samerect(r, lastrequest)) return;  // asked for already and not granted
+    setouter(r);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (!destroyed) {
+        destroyed = true;
+        ondestroy();
+    }
+    e->accept();
+}
+
+// Menu items come from the menu resource; a popup collects the entries one level deeper.
+static void buildmenu(QMenuBar* bar) {
+    std::vector<QMenu*> open;  // the popup at each depth
+    for (int i = 0; i < connect4menucount; i++) {
+        const MenuItem& m = connect4menu[i];
+        open.resize(m.depth);
+        QString text = QString::fromUtf8(m.text);
+        if (m.id == 0) {
+            QMenu* popup = m.depth == 0 ? bar->addMenu(text) : open.back()->addMenu(text);
+            open.push_back(popup);
+            continue;
+        }
+        if (open.empty()) continue;
+        // Text after a tab shows as the item's key text; no key is bound to it.
+        QAction* a = open.back()->addAction(text);
+        int id = m.id;
+        QObject::connect(a, &QAction::triggered, a, [a, id](bool checked) {
+            // Check marks belong to the program: undo Qt's own toggling.
+            if (a->isCheckable()) a->setChecked(!checked);
+            dispatch(id);
+        });
+        menuitems.insert(id, a);
+    }
+}
+
+bool createmainwindow(const char* title, int x, int y, int width, int height) {
+    window = new MainWindow;
+    window->setWindowTitle(QString::fromUtf8(title));
+    window->setWindowIcon(QIcon(QPixmap(icon1_xpm)));
+    buildmenu(window->menuBar());
+    client = new ClientArea(window);
+    window->setCentralWidget(client);
+    window->setouter({x, y, x + width, y + height});
+    oncreate();
+    return true;
+}
+
+void setwindowrect(const Rect& outer) {
+    if (window) window->setouter(outer);
+}
+
+Rect windowrect() { return window ? window->outer() : Rect{0, 0, 0, 0}; }
+
+void clientsize(int& width, int& height) {
+    width = height = 0;
+    if (!window) return;
+    // Before the window is shown its layout has not run yet.
+    if (window->layout()) window->layout()->activate();
+    width = client->width();
+    height = client->height();
+}
+
+void showwindow() {
+    if (!window) return;
+    window->show();
+    client->setFocus();
+}
+
+void invalidatewindow() {
+    if (client) client->update();
+}
+
+void acceptdroppedfiles() {
+    if (client) client->setAcceptDrops(true);
+}
+
+int messageloop() { return QApplication::exec(); }
+
+void postquit(int value) {
+    QMetaObject::invokeMethod(qApp, [value] { QCoreApplication::exit(value); }, Qt::QueuedConnection);
+}
+
+void postcommand(int id) {
+    QObject* target = window ? static_cast<QObject*>(window) : qApp;
+    QMetaObject::invokeMethod(target, [id] { dispatch(id); }, Qt::QueuedConnection);
+}
+
+void postprivate(int code, std::int64_t value) {
+    QObject* target = window ? static_cast<QObject*>(window) : qApp;
+    QMetaObject::invokeMethod(target, [code, value] { onprivate(code, value); }, Qt::QueuedConnection);
+}
+
+// ---- Menu, keys, toolbar, status bar ------------------------------------------------------
+
+// A checkable item shows an empty box in some styles, so only a checked item is checkable.
+void checkmenuitem(int id, bool checked) {
+    QAction* a = menuitems.value(id);
+    if (!a) return;
+    if (checked) a->setCheckable(true);
+    a->setChecked(checked);
+    if (!checked) a->setCheckable(false);
+}
+
+void enablemenuitem(int id, bool enabled) {
+    if (QAction* a = menuitems.value(id)) a->setEnabled(enabled);
+}
+
+bool menuitemchecked(int id) {
+    QAction* a = menuitems.value(id);
+    return a && a->isChecked();
+}
+
+bool menuitemenabled(int id) {
+    QAction* a = menuitems.value(id);
+    return a && a->isEnabled();
+}
+
+void loadaccelerators() {
+    if (!window) return;
+    for (int i = 0; i < connect4acceleratorcount; i++) {
+        const Accelerator& k = connect4accelerators[i];
+        auto* s = new QShortcut(QKeySequence(Qt::Key_A + (k.key - 'A')), window);
+        s->setContext(Qt::WindowShortcut);
+        int id = k.command;
+        QObject::connect(s, &QShortcut::activated, s, [id] { dispatch(id); });
+    }
+}
+
+// Asks the front end for a button's tooltip each time one is due.
+class TooltipAsker : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const char* text = ontooltip(w->property("command").toInt());
+        if (text)
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), QString::fromUtf8(text), w);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
+
+void createtoolbar(const ToolbarButton* buttons, int count) {
+    if (!client) return;
+    toolbar = new QToolBar(client);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->setAutoFillBackground(true);  // a bar of its own over the bitmap's top edge
+    auto* asker = new TooltipAsker(toolbar);
+    QPixmap strip(toolbar_xpm);
+    for (int i = 0; i < count; i++) {
+        const ToolbarButton& b = buttons[i];
+        if (b.style == styleseparator) {
+            auto* gap = new QWidget;
+            gap->setFixedWidth(b.image > 0 ? b.image : 8);
+            gap->setObjectName("separator");
+            toolbar->addWidget(gap);
+            continue;
+        }
+        QAction* a = toolbar->addAction(QIcon(strip.copy(b.image * 16, 0, 16, 16)), QString());
+        a->setEnabled(b.state & buttonenabled);
+        int id = b.command;
+        QObject::connect(a, &QAction::triggered, a, [id] { dispatch(id); });
+        QWidget* w = toolbar->widgetForAction(a);
+        w->setProperty("command", id);
+        w->installEventFilter(asker);
+    }
+    toolbar->show();
+    client->placechildren();
+}
+
+void createstatusbar() {
+    if (!client) return;
+    statusbar = new QStatusBar(client);
+    statusbar->setSizeGripEnabled(true);
+    statusbar->setAutoFillBackground(true);
+    statusbar->show();
+    client->placechildren();
+}
+
+void setstatusparts(const int* rightedges, int count) {
+    if (!statusbar || count < 1) return;
+    while ((int)statusparts.size() < count) {
+        auto* label = new QLabel;
+        label->setTextFormat(Qt::PlainText);
+        label->setMinimumWidth(0);
+        statusbar->addWidget(label, 0);
+        statusparts.push_back(label);
+    }
+    while ((int)statusparts.size() > count) {
+        delete statusparts.back();
+        statusparts.pop_back();
+    }
+    // Each part ends at its right edge; the last one takes the rest of the bar.
+    int left = 0;
+    for (int i = 0; i < count; i++) {
+        QLabel* label = statusparts[i];
+        bool last = i == count - 1 || rightedges[i] < 0;
+        statusbar->removeWidget(label);
+        if (last) {
+            label->setMinimumWidth(0);
+            label->setMaximumWidth(QWIDGETSIZE_MAX);
+        } else {
+            label->setFixedWidth(std::max(0, rightedges[i] - left));
+            left = rightedges[i];
+        }
+        statusbar->addWidget(label, last ? 1 : 0);
+        label->show();
+    }
+}
+
+void setstatusbartext(int part, const char* text) {
+    if (QLabel* label = statuspart(part)) label->setText(QString::fromUtf8(text));
+}
+
+int statusbarheight() { return statusbar ? statusbar->sizeHint().height() : 0; }
+
+QLabel* layer::statuspart(int part) {
+    return part >= 0 && part < (int)statusparts.size() ? statusparts[part] : nullptr;
+}
+
+// ---- Timer --------------------------------------------------------------------------------
+
+void starttimer(int id, int milliseconds) {
+    QTimer*& t = timers[id];
+    if (!t) {
+        t = new QTimer(qApp);
+        QObject::connect(t, &QTimer::timeout, t, [id] { ontimer(id); });
+    }
+    t->start(milliseconds);
+}
+
+void killtimer(int id) {
+    if (QTimer* t = timers.take(id)) delete t;
+}
+
+// ---- Screen -------------------------------------------------------------------------------
+
+int screenwidth() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 0;
+}
+
+int screenheight() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
+}
