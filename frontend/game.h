@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,6 @@ void droppedfiles(const std::vector<std::string>& names);
 // Reads name into movelist; on failure leaves it unchanged and returns the reason.
 bool loadgamefile(const std::string& name, std::string& error);
 bool savegamefile(const std::string& name, std::string& error);
+// Reads one integer as fscanf's "%i" does (white space, sign, 0x hex, leading-0 octal, decimal),
+// without its overflow: a value beyond long long comes back clamped. False when no number starts here.
+bool scaninteger(std::FILE* f, long long& value);

@@ -1,0 +1,264 @@
+// The command table, the settings file and the help pages on the scripted layer.
+#include <cstring>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+const int levelcommands[7] = {105, 106, 107, 111, 11853, 11849, 11854};
+
+struct Settings {
+    int level, time, analysis, win, random, b, two;
+    bool operator==(const Settings&) const = default;
+};
+Settings settings() {
+    return {levelindex, timelimit, analysismode, searchwin, randomize, optionb, twoplayers};
+}
+
+}  // namespace
+
+TEST_F(FrontEnd, LevelsSetTheirValuesAndCheckOnlyTheirItem) {
+    struct Case {
+        int command;
+        const char* item;
+        int timelimit, analysis, win;
+    } cases[] = {
+        {105, "Beginner", 0, 0, 0},
+        {106, "Intermediate", 8, 0, 0},
+        {107, "Expert", 30, 0, 0},
+        {111, "Master", 300, 0, 0},
+        {11853, "Infinite", 86000000, 0, 0},
+        {11849, "Game Theoretic Values", 86000000, 1, 0},
+        {11854, "Search Win", 86000000, 0, 1},
+    };
+    // Through every level twice, so each one also follows one that set the other flags.
+    for (int pass = 0; pass < 2; pass++) {
+        for (int i = 0; i < 7; i++) {
+            const Case& k = cases[pass == 0 ? i : 6 - i];
+            const int index = pass == 0 ? i : 6 - i;
+            oncommand(k.command);
+            EXPECT_EQ(levelindex, index);
+            EXPECT_EQ(timelimit, k.timelimit) << k.item;
+            EXPECT_EQ(analysismode, k.analysis) << k.item;
+            EXPECT_EQ(searchwin, k.win) << k.item;
+            for (int j = 0; j < 7; j++) EXPECT_EQ(menuitemchecked(levelcommands[j]), j == index) << k.item;
+            EXPECT_EQ(levels[index].command, k.command);
+            EXPECT_STREQ(levels[index].item, k.item);
+        }
+    }
+}
+
+TEST_F(FrontEnd, RandomizeSetsItsAmountAndCheckMark) {
+    const int items[3] = {11842, 11843, 11844};
+    const int amounts[3] = {0, 4, 16};
+    for (int i : {1, 2, 0, 2}) {
+        oncommand(items[i]);
+        EXPECT_EQ(randomize, amounts[i]);
+        for (int j = 0; j < 3; j++) EXPECT_EQ(menuitemchecked(items[j]), i == j);
+    }
+}
+
+TEST_F(FrontEnd, TogglesForTwoPlayersAndOptionB) {
+    for (int expected : {1, 0, 1}) {
+        oncommand(cmdtwoplayers);
+        EXPECT_EQ(twoplayers, expected);
+        EXPECT_EQ(menuitemchecked(cmdtwoplayers), expected == 1);
+    }
+    for (int expected : {0, 1, 0}) {
+        oncommand(cmdoptionb);
+        EXPECT_EQ(optionb, expected);
+    }
+}
+
+TEST_F(FrontEnd, QuitPostsQuitZeroAndWritesNoSettings) {
+    oncommand(cmdquit);
+    EXPECT_EQ(scripted::quitvalue(), 0);
+    EXPECT_FALSE(std::filesystem::exists("c4.ini"));
+}
+
+TEST_F(FrontEnd, IdsOutsideTheTableDoNothing) {
+    moves({3});
+    int before[42];
+    std::memcpy(before, board, sizeof before);
+    const Settings s = settings();
+    for (int id : {0, 100, 103, 104, 112, 114, 116, 200, 11841, 11855, 65535}) {
+        oncommand(id);
+        EXPECT_TRUE(std::memcmp(board, before, sizeof before) == 0) << id;
+        EXPECT_EQ(settings(), s) << id;
+    }
+    EXPECT_EQ(movecount, 1);
+    EXPECT_TRUE(scripted::boxes().empty());
+    EXPECT_TRUE(scripted::posted().empty());
+    EXPECT_TRUE(scripted::documents().empty());
+    EXPECT_FALSE(scripted::quitvalue());
+}
+
+TEST_F(FrontEnd, GameCommandsReachTheRecord) {
+    moves({2, 4});
+    oncommand(cmdtakeback);
+    EXPECT_EQ(heights[4], 0);
+    oncommand(cmdforward);
+    EXPECT_EQ(heights[4], 1);
+    oncommand(cmdnewgame);
+    EXPECT_EQ(movelist[0], -1);
+}
+
+TEST_F(FrontEnd, PlayLetsTheEngineMove) {
+    oncommand(cmdbeginner);
+    oncommand(cmdplay);
+    ASSERT_GT(scripted::waitpump(), 0);
+    EXPECT_EQ(movecount, 1);
+    EXPECT_EQ(board[6 * movelist[0]], 1);  // the engine opened with yellow
+    EXPECT_EQ(humancolor, -1);
+}
+
+TEST_F(FrontEnd, FirstRunWithoutSettingsFile) {
+    levelindex = 4;
+    optionb = 0;
+    readsettings();
+    EXPECT_EQ(scripted::posted(), (std::vector<int>{105, 11842}));
+    scripted::pump();
+    EXPECT_EQ(levelindex, 0);
+    EXPECT_EQ(optionb, 1);
+    EXPECT_EQ(timelimit, 0);
+    EXPECT_TRUE(menuitemchecked(cmdbeginner));
+    EXPECT_TRUE(menuitemchecked(cmdrandomnone));
+    writesettings();
+    EXPECT_EQ(readfile("c4.ini"), "0 1");
+}
+
+TEST_F(FrontEnd, SettingsSurviveARestart) {
+    oncommand(cmdexpert);
+    oncommand(cmdoptionb);
+    writesettings();
+    EXPECT_EQ(readfile("c4.ini"), "2 0");
+    levelindex = 0;
+    optionb = 1;
+    timelimit = 10;
+    readsettings();
+    EXPECT_EQ(scripted::posted(), (std::vector<int>{107, 11842}));
+    scripted::pump();
+    EXPECT_EQ(levelindex, 2);
+    EXPECT_EQ(optionb, 0);
+    EXPECT_EQ(timelimit, 30);
+    EXPECT_TRUE(menuitemchecked(cmdexpert));
+}
+
+// What "c4.ini" holds and what reading it gives; optionb is 0 before each read, so a second number
+// that is not read shows as 0.
+TEST_F(FrontEnd, SettingsFileContents) {
+    struct Case {
+        const char* text;
+        int level, b;
+        std::vector<int> posted;
+    } cases[] = {
+        {"9 1", 9, 1, {11842}},
+        {"-1 1", -1, 1, {11842}},
+        {"3", 3, 0, {111, 11842}},
+        {"3 x", 3, 0, {111, 11842}},
+        {"x 1", 0, 0, {105, 11842}},
+        {"", 0, 0, {105, 11842}},
+        {"0x6\n01", 6, 1, {11854, 11842}},
+        {"99999999999 1", 0, 1, {105, 11842}},  // too large for an int: the level stays 0
+    };
+    for (const Case& k : cases) {
+        scripted::reset();
+        levelindex = 5;
+        optionb = 0;
+        timelimit = 10;
+        writefile("c4.ini", k.text);
+        readsettings();
+        EXPECT_EQ(levelindex, k.level) << k.text;
+        EXPECT_EQ(optionb, k.b) << k.text;
+        EXPECT_EQ(scripted::posted(), k.posted) << k.text;
+        scripted::pump();
+        if (k.level < 0 || k.level > 6) {
+            EXPECT_EQ(timelimit, 10) << k.text;
+            for (int id : levelcommands) EXPECT_FALSE(menuitemchecked(id)) << k.text;
+        }
+    }
+}
+
+TEST_F(FrontEnd, SettingsOfALevelOutsideTheTableAreWrittenBack) {
+    writefile("c4.ini", "9 0");
+    readsettings();
+    scripted::pump();
+    writesettings();
+    EXPECT_EQ(readfile("c4.ini"), "9 0");
+}
+
+// Help, homepage and tutorial: the message for each failed result, nothing on success.
+TEST_F(FrontEnd, HelpPagesReportWhatCouldNotBeOpened) {
+    const std::string help = "Dropstone could not open\nthe file help2.htm\nError code ";
+    const std::string tutorial = "Dropstone could not open\nthe file dstutorial.htm\nError code ";
+    const std::string website =
+        std::string("Dropstone could not open the website \n") + homepage + "\nError code ";
+    struct Case {
+        int command;
+        int result;
+        std::string text;  // empty: no message
+    } cases[] = {
+        {109, 2, help + "2: File not found"},
+        {109, 31, help + "31: no .htm viewer configured"},
+        {109, 0, help + "0"},
+        {109, 5, help + "5"},
+        {109, 32, ""},
+        {109, 42, ""},
+        {11848, 2, tutorial + "2: File not found"},
+        {11848, 31, tutorial + "31: no .htm viewer configured"},
+        {11847, 2, website + "2: File not found"},
+        {11847, 8, website + "8"},
+        {11847, 33, ""},
+    };
+    for (const Case& k : cases) {
+        scripted::clearlogs();
+        scripted::answeropen(k.result);
+        oncommand(k.command);
+        ASSERT_EQ(scripted::documents().size(), 1u);
+        if (k.text.empty()) {
+            EXPECT_TRUE(scripted::boxes().empty()) << k.command << " " << k.result;
+            continue;
+        }
+        ASSERT_EQ(scripted::boxes().size(), 1u) << k.command << " " << k.result;
+        EXPECT_EQ(scripted::boxes()[0].text, k.text);
+        EXPECT_EQ(scripted::boxes()[0].caption, "Error !");
+    }
+}
+
+TEST_F(FrontEnd, HelpPagesAreTheFilesOfTheCurrentFolder) {
+    struct Case {
+        int command;
+        std::filesystem::path target;
+    } cases[] = {
+        {109, folder / "help2.htm"},
+        {11848, folder / "dstutorial.htm"},
+        {11847, homepage},
+    };
+    for (const Case& k : cases) {
+        scripted::clearlogs();
+        oncommand(k.command);
+        ASSERT_EQ(scripted::documents().size(), 1u);
+        EXPECT_EQ(std::filesystem::path(scripted::documents()[0]), k.target);
+    }
+    // With no page in the folder the scripted opener answers 2; with it, success.
+    scripted::clearlogs();
+    oncommand(cmdhelp);
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].text, "Dropstone could not open\nthe file help2.htm\nError code 2: File not found");
+    writefile("help2.htm", "<html></html>");
+    scripted::clearlogs();
+    oncommand(cmdhelp);
+    EXPECT_TRUE(scripted::boxes().empty());
+}
+
+TEST_F(FrontEnd, AboutReportsADialogThatCannotBeMade) {
+    oncommand(cmdabout);
+    EXPECT_TRUE(scripted::boxes().empty());
+    scripted::aboutresult = -1;
+    scripted::lasterrorcode = 1813;
+    oncommand(cmdabout);
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].text, "error code 1813");
+    EXPECT_EQ(scripted::boxes()[0].caption, "Error");
+}

@@ -1,0 +1,471 @@
+// The game record: the rules, Take Back and Forward, and saved games on the scripted layer.
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+struct Line {
+    int cells[4];
+};
+
+// Every line of four, found by walking the four directions from every cell.
+std::vector<Line> alllines() {
+    std::vector<Line> lines;
+    const int directions[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    for (int c = 0; c < 7; c++)
+        for (int r = 0; r < 6; r++)
+            for (const auto& d : directions) {
+                const int ce = c + 3 * d[0], re = r + 3 * d[1];
+                if (ce > 6 || re < 0 || re > 5) continue;
+                Line l;
+                for (int k = 0; k < 4; k++) l.cells[k] = 6 * (c + k * d[0]) + r + k * d[1];
+                lines.push_back(l);
+            }
+    return lines;
+}
+
+// A full board without four in a line, columns bottom to top (Y yellow, R red).
+const char* const drawcolumns[7] = {"YYRRYY", "YYRRYY", "RRYYRR", "YYRRYY", "RRYYRR", "YRYRYR", "RRYYRR"};
+
+void setboard(const char* const columns[7], int skiptopof = -1) {
+    std::memset(board, 0, sizeof board);
+    for (int c = 0; c < 7; c++) {
+        heights[c] = c == skiptopof ? 5 : 6;
+        for (int r = 0; r < heights[c]; r++) board[6 * c + r] = columns[c][r] == 'Y' ? 1 : -1;
+    }
+}
+
+std::string savedtext(std::initializer_list<int> columns) {
+    std::string s;
+    int n = 0;
+    for (int c : columns) s += std::to_string(c) + " ", n++;
+    for (; n < 42; n++) s += "-1 ";
+    return s;
+}
+
+bool sameboard(const int a[42], const int b[42]) { return std::memcmp(a, b, 42 * sizeof(int)) == 0; }
+
+}  // namespace
+
+TEST(Rules, EveryLineOfFourOfEitherColourEndsTheGame) {
+    const std::vector<Line> lines = alllines();
+    ASSERT_EQ(lines.size(), 69u);
+    for (const Line& l : lines) {
+        for (int colour : {1, -1}) {
+            int cells[42] = {};
+            for (int k = 0; k < 3; k++) cells[l.cells[k]] = colour;
+            EXPECT_EQ(checkgameover(cells), 0) << "three of line from cell " << l.cells[0];
+            cells[l.cells[3]] = -colour;
+            EXPECT_EQ(checkgameover(cells), 0) << "mixed line from cell " << l.cells[0];
+            cells[l.cells[3]] = colour;
+            EXPECT_EQ(checkgameover(cells), 1) << "line from cell " << l.cells[0] << " colour " << colour;
+        }
+    }
+}
+
+TEST(Rules, FullBoardIsADrawUnlessItsLastDiscCompletesFour) {
+    int cells[42];
+    for (int c = 0; c < 7; c++)
+        for (int r = 0; r < 6; r++) cells[6 * c + r] = drawcolumns[c][r] == 'Y' ? 1 : -1;
+    EXPECT_EQ(checkgameover(cells), 2);
+    cells[6 * 2 + 5] = 1;  // the top of column 2 in yellow completes a diagonal
+    EXPECT_EQ(checkgameover(cells), 1);
+    cells[6 * 2 + 5] = 0;
+    EXPECT_EQ(checkgameover(cells), 0);
+}
+
+TEST_F(FrontEnd, TheFortySecondDropReportsWinOrDraw) {
+    struct Case {
+        int colour;
+        int result;
+    } cases[] = {{-1, 2}, {1, 1}};
+    for (const Case& k : cases) {
+        setboard(drawcolumns, 2);
+        EXPECT_EQ(dropdisc(2, k.colour), k.result) << "colour " << k.colour;
+        EXPECT_EQ(heights[2], 6);
+    }
+}
+
+TEST_F(FrontEnd, DropFallsToTheLowestFreeCellAndRedraws) {
+    EXPECT_EQ(dropdisc(3, 1), 0);
+    EXPECT_EQ(dropdisc(3, -1), 0);
+    EXPECT_EQ(cell(3, 0), 1);
+    EXPECT_EQ(cell(3, 1), -1);
+    EXPECT_EQ(heights[3], 2);
+    EXPECT_EQ(scripted::invalidations(), 2);
+    const Rect box = cellrect(3, 0);
+    const Colour c = bitmappixel(memdc, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    EXPECT_EQ(c.red, yellowdisc.red);
+    EXPECT_EQ(c.green, yellowdisc.green);
+    EXPECT_EQ(c.blue, yellowdisc.blue);
+}
+
+TEST_F(FrontEnd, DropIntoAFullColumnChangesNothing) {
+    moves({0, 0, 0, 0, 0, 0, 1});
+    int before[42];
+    std::memcpy(before, board, sizeof before);
+    int list[42];
+    std::memcpy(list, movelist, sizeof list);
+    const int invalidated = scripted::invalidations();
+    EXPECT_EQ(move(0), -1);
+    EXPECT_TRUE(sameboard(board, before));
+    EXPECT_EQ(heights[0], 6);
+    EXPECT_TRUE(sameboard(movelist, list));
+    EXPECT_EQ(movecount, 7);
+    EXPECT_EQ(replaylimit, 7);
+    EXPECT_EQ(scripted::invalidations(), invalidated);
+}
+
+TEST_F(FrontEnd, NewGameResetsTheWholeRecord) {
+    moves({3, 4, 5});
+    takeback();
+    const int generation = gamegeneration;
+    thinking = 1;
+    stopsearch = 1;
+    scripted::clearlogs();
+    oncommand(cmdnewgame);
+    for (int i = 0; i < 42; i++) EXPECT_EQ(board[i], 0);
+    for (int c = 0; c < 7; c++) EXPECT_EQ(heights[c], 0);
+    for (int i = 0; i < 42; i++) EXPECT_EQ(movelist[i], -1);
+    EXPECT_EQ(movecount, 0);
+    EXPECT_EQ(replaylimit, 0);
+    EXPECT_EQ(humancolor, 1);
+    EXPECT_EQ(computercolor, -1);
+    EXPECT_EQ(thinking, 0);
+    EXPECT_EQ(stopsearch, 0);
+    EXPECT_GT(gamegeneration, generation);
+    EXPECT_EQ(scripted::statusbarsets(), 5);
+    for (int part = 0; part < 5; part++) EXPECT_EQ(scripted::statusbartext(part), "");
+    EXPECT_GE(scripted::invalidations(), 1);
+}
+
+TEST_F(FrontEnd, TakeBackAndForwardKeepTheColours) {
+    moves({3, 3, 4});
+    int after[42];
+    std::memcpy(after, board, sizeof after);
+    EXPECT_EQ(humancolor, -1);
+    const int expectedcolour[] = {1, -1, 1};  // the side to move after each Take Back: 2, 1, 0 moves
+    for (int i = 0; i < 3; i++) {
+        oncommand(cmdtakeback);
+        EXPECT_EQ(movecount, 2 - i);
+        EXPECT_EQ(humancolor, expectedcolour[i]);
+        EXPECT_EQ(computercolor, -humancolor);
+    }
+    int empty[42] = {};
+    EXPECT_TRUE(sameboard(board, empty));
+    oncommand(cmdtakeback);  // nothing left to take back
+    EXPECT_EQ(movecount, 0);
+    EXPECT_EQ(humancolor, 1);
+    for (int i = 0; i < 3; i++) oncommand(cmdforward);
+    EXPECT_TRUE(sameboard(board, after));
+    EXPECT_EQ(humancolor, -1);
+    EXPECT_EQ(movecount, 3);
+    oncommand(cmdforward);  // at the replay limit
+    EXPECT_TRUE(sameboard(board, after));
+    EXPECT_EQ(movecount, 3);
+    EXPECT_EQ(humancolor, -1);
+    EXPECT_EQ(replaylimit, 3);
+}
+
+TEST_F(FrontEnd, ANewMoveCutsOffTheReplay) {
+    moves({0, 1, 2});
+    takeback();
+    takeback();
+    EXPECT_EQ(replaylimit, 3);
+    move(5);
+    EXPECT_EQ(movecount, 2);
+    EXPECT_EQ(replaylimit, 2);
+    EXPECT_EQ(movelist[1], 5);
+    EXPECT_EQ(movelist[2], 2);  // left over, written by Save as it stands
+    forward();
+    EXPECT_EQ(movecount, 2);
+    EXPECT_EQ(heights[2], 0);
+}
+
+TEST_F(FrontEnd, SaveWritesTheFortyTwoEntriesExactly) {
+    moves({3, 2});
+    scripted::answerdialog("game.c4");
+    oncommand(cmdsave);
+    EXPECT_EQ(readfile("game.c4"), savedtext({3, 2}));
+    ASSERT_EQ(scripted::dialogs().size(), 1u);
+    const scripted::DialogCall& d = scripted::dialogs()[0];
+    EXPECT_TRUE(d.save);
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(d.filters, (std::vector<Pair>{{"four in a row games *.c4", " *.c4"}, {" all files *.*", " *.*"}}));
+    EXPECT_TRUE(scripted::boxes().empty());
+}
+
+TEST_F(FrontEnd, SaveReplacesAnOlderLongerFileWholeAndLeavesNoTemporaryFile) {
+    writefile("game", std::string(500, '6') + " old tail");
+    moves({1});
+    takeback();  // entries behind movecount are written as they stand
+    scripted::answerdialog("game");  // typed without .c4: used as typed
+    oncommand(cmdsave);
+    EXPECT_EQ(readfile("game"), savedtext({1}));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files++, (void)e;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(FrontEnd, SaveThatCannotWriteNamesTheFileAndTheReason) {
+    scripted::answerdialog("missing/game.c4");
+    oncommand(cmdsave);
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].caption, "Save Game");
+    EXPECT_NE(scripted::boxes()[0].text.find("missing/game.c4"), std::string::npos);
+    EXPECT_NE(scripted::boxes()[0].text.find(std::strerror(ENOENT)), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("missing"));
+}
+
+TEST_F(FrontEnd, CancelledSaveDoesNothing) {
+    scripted::canceldialog();
+    oncommand(cmdsave);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(scripted::boxes().empty());
+}
+
+TEST_F(FrontEnd, LoadingTheSavedGameReplaysItByForward) {
+    moves({3, 2});
+    scripted::answerdialog("game.c4");
+    oncommand(cmdsave);
+    oncommand(cmdnewgame);
+    move(6);
+    scripted::answerdialog("game.c4");
+    oncommand(cmdload);
+    ASSERT_EQ(scripted::dialogs().size(), 2u);
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_FALSE(scripted::dialogs()[1].save);
+    EXPECT_EQ(scripted::dialogs()[1].filters, (std::vector<Pair>{{"four in a row games *.c4", " *.c4"}}));
+    int empty[42] = {};
+    EXPECT_TRUE(sameboard(board, empty));
+    EXPECT_EQ(movecount, 0);
+    EXPECT_EQ(replaylimit, 2);
+    EXPECT_EQ(humancolor, 1);
+    forward();
+    forward();
+    EXPECT_EQ(cell(3, 0), 1);
+    EXPECT_EQ(cell(2, 0), -1);
+    EXPECT_EQ(humancolor, 1);
+    EXPECT_TRUE(scripted::boxes().empty());
+}
+
+// Files that are read: what the move list and the replay limit become. Before each load the
+// list holds column 5 in entries 0 to 19 and -1 behind them.
+TEST_F(FrontEnd, LoadReadsNumbersAsPercentI) {
+    struct Case {
+        const char* text;
+        std::vector<int> expected;  // the first entries afterwards; the rest as before
+        int replaylimit;
+    } cases[] = {
+        {"0 1 2 3 4 -1 6 6 6 6", {0, 1, 2, 3, 4, -1, 6, 6, 6, 6, 5}, 5},
+        {"1 2 3 4 5 6 0 1 2 3", {1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 5, 5}, 20},
+        {"", {5, 5}, 20},
+        {"  \n\t ", {5, 5}, 20},
+        {"4 2 x 3", {4, 2, 5, 5}, 20},
+        {"1 2 - 3", {1, 2, 5, 5}, 20},
+        {"0x3\n\t06 +2 -0x1 00", {3, 6, 2, -1, 0, 5}, 3},
+        {"2 1e3", {2, 1, 5}, 20},
+        {"6 0X6 -1", {6, 6, -1, 5}, 2},
+    };
+    for (const Case& k : cases) {
+        for (int i = 0; i < 42; i++) movelist[i] = i < 20 ? 5 : -1;
+        replaylimit = 7;
+        writefile("game.c4", k.text);
+        scripted::answerdialog("game.c4");
+        oncommand(cmdload);
+        for (size_t i = 0; i < k.expected.size(); i++) EXPECT_EQ(movelist[i], k.expected[i]) << k.text << " entry " << i;
+        EXPECT_EQ(movelist[41], -1) << k.text;
+        EXPECT_EQ(replaylimit, k.replaylimit) << k.text;
+        EXPECT_EQ(movecount, 0);
+    }
+    EXPECT_TRUE(scripted::boxes().empty());
+}
+
+TEST_F(FrontEnd, LoadOfFortyTwoColumnsReplaysToTheEnd) {
+    std::string text;
+    for (int i = 0; i < 42; i++) text += std::to_string(i % 7) + " ";
+    writefile("full.c4", text);
+    scripted::answerdialog("full.c4");
+    oncommand(cmdload);
+    EXPECT_EQ(replaylimit, 42);
+}
+
+// A file with an entry that is no column is refused whole: the list stays and the user is told.
+TEST_F(FrontEnd, LoadRefusesEntriesOutsideTheBoard) {
+    struct Case {
+        const char* text;
+        std::string shown;  // as the entry is quoted in the message
+        int entry;
+    } cases[] = {
+        {"7", "7", 1},
+        {"1 -2", "-2", 2},
+        {"1 2 99999999999", "99999999999", 3},
+        {"99999999999999999999999999", std::string(24, '9') + "...", 1},
+        {"0x7", "0x7", 1},
+        {"3 3 010", "010", 3},
+        {"3 08", "8", 3},  // octal ends at the 8, which is read as the next number
+        {"-0x2", "-0x2", 1},
+    };
+    for (const Case& k : cases) {
+        newgame();
+        moves({4, 4});
+        int list[42];
+        std::memcpy(list, movelist, sizeof list);
+        scripted::clearlogs();
+        writefile("bad.c4", k.text);
+        scripted::answerdialog("bad.c4");
+        oncommand(cmdload);
+        EXPECT_TRUE(sameboard(movelist, list)) << k.text;
+        EXPECT_EQ(replaylimit, 2) << k.text;
+        EXPECT_EQ(heights[4], 0) << k.text;  // the board stays reset
+        EXPECT_EQ(humancolor, 1);
+        ASSERT_EQ(scripted::boxes().size(), 1u) << k.text;
+        EXPECT_EQ(scripted::boxes()[0].caption, "Load Game");
+        EXPECT_EQ(scripted::boxes()[0].text, std::string("The file bad.c4 is not a saved game:\nits entry ") +
+                                                 std::to_string(k.entry) + " holds " + k.shown +
+                                                 ", not a column 0 to 6 or -1.");
+    }
+}
+
+TEST_F(FrontEnd, LoadOfAMissingFileNamesItAndTheReason) {
+    moves({2});
+    scripted::answerdialog("nothere.c4");
+    oncommand(cmdload);
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].caption, "Load Game");
+    EXPECT_NE(scripted::boxes()[0].text.find("nothere.c4"), std::string::npos);
+    EXPECT_NE(scripted::boxes()[0].text.find(std::strerror(ENOENT)), std::string::npos);
+    EXPECT_EQ(movelist[0], 2);
+    EXPECT_EQ(replaylimit, 1);
+}
+
+TEST_F(FrontEnd, CancelledLoadLeavesTheResetBoardAndThePreviousGame) {
+    moves({1, 2, 3});
+    takeback();
+    scripted::canceldialog();
+    oncommand(cmdload);
+    EXPECT_EQ(heights[1] + heights[2] + heights[3], 0);
+    EXPECT_EQ(humancolor, 1);
+    EXPECT_EQ(computercolor, -1);
+    EXPECT_EQ(movecount, 0);
+    EXPECT_EQ(replaylimit, 3);
+    for (int i = 0; i < 3; i++) forward();
+    EXPECT_EQ(cell(1, 0), 1);
+    EXPECT_EQ(cell(2, 0), -1);
+    EXPECT_EQ(cell(3, 0), 1);
+    EXPECT_TRUE(scripted::boxes().empty());
+}
+
+TEST_F(FrontEnd, DroppedFileLoadsTheFirstNameWhole) {
+    // A name of more than 255 characters, in folders, so no single component is too long.
+    std::string dir = std::string(120, 'a') + "/" + std::string(120, 'b');
+    std::filesystem::create_directories(dir);
+    const std::string name = dir + "/" + std::string(40, 'c') + ".c4";
+    ASSERT_GT(name.size(), 255u);
+    writefile(name, "5 4 -1");
+    writefile("second.c4", "1 1 1 -1");
+    moves({0});
+    ondroppedfiles({name, "second.c4"});
+    EXPECT_TRUE(scripted::boxes().empty()) << scripted::boxes()[0].text;
+    EXPECT_EQ(heights[0], 0);
+    EXPECT_EQ(replaylimit, 2);
+    EXPECT_EQ(movelist[0], 5);
+    EXPECT_EQ(movelist[1], 4);
+    EXPECT_TRUE(scripted::dialogs().empty());
+    ondroppedfiles({});
+    EXPECT_EQ(replaylimit, 2);
+}
+
+TEST_F(FrontEnd, DroppedHostileFileIsRefused) {
+    writefile("bad.c4", "0 1 2 -7");
+    ondroppedfiles({"bad.c4"});
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].caption, "Load Game");
+    for (int i = 0; i < 42; i++) EXPECT_EQ(movelist[i], -1);
+    EXPECT_EQ(replaylimit, 0);
+}
+
+TEST_F(FrontEnd, ForwardIntoAFullColumnReplaysNothing) {
+    writefile("seven.c4", "0 0 0 0 0 0 0 1 -1");
+    ondroppedfiles({"seven.c4"});
+    ASSERT_EQ(replaylimit, 8);
+    for (int i = 0; i < 6; i++) forward();
+    EXPECT_EQ(heights[0], 6);
+    int before[42];
+    std::memcpy(before, board, sizeof before);
+    const int colour = humancolor;
+    for (int i = 0; i < 2; i++) {
+        EXPECT_FALSE(replaydisc(0, colour));
+        oncommand(cmdforward);
+        EXPECT_EQ(movecount, 6);
+        EXPECT_EQ(humancolor, colour);
+        EXPECT_TRUE(sameboard(board, before));
+        EXPECT_EQ(heights[1], 0);
+    }
+}
+
+TEST_F(FrontEnd, ForwardRunsNoLineTest) {
+    writefile("four.c4", "0 1 0 1 0 1 0 -1");
+    ondroppedfiles({"four.c4"});
+    for (int i = 0; i < 7; i++) forward();
+    EXPECT_EQ(heights[0], 4);
+    EXPECT_TRUE(scripted::boxes().empty());
+    EXPECT_EQ(dropdisc(6, humancolor), 1);
+}
+
+// New Game while a search thread still runs: the search is told to stop and the board is new.
+TEST_F(FrontEnd, NewGameStopsARunningSearch) {
+    stopsearch = 0;
+    thinking = 1;
+    static std::atomic<int> seen{0};
+    seen = 0;
+    ASSERT_TRUE(startthread([] {
+        // Waits for the stop request (with a bound, so a fault cannot hang the suite).
+        for (int i = 0; i < 100000 && !stopsearch; i++) usleep(100);
+        seen = stopsearch.load();
+    }));
+    const int generation = gamegeneration;
+    oncommand(cmdnewgame);
+    const int stop = stopsearch;  // read before the thread can end
+    jointhread();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(stop, 1);
+    EXPECT_EQ(thinking, 0);
+    EXPECT_GT(gamegeneration, generation);
+    oncommand(cmdnewgame);  // with no search left, no stale stop request stays
+    EXPECT_EQ(stopsearch, 0);
+}
+
+// The same with the real engine: the searched move must not land on the new board.
+TEST_F(FrontEnd, EngineMoveAfterANewGameIsDiscarded) {
+    struct Case {
+        const char* what;
+        void (*change)();
+        int heightsum;
+        int humancolour;
+    } cases[] = {
+        {"new game", [] { oncommand(cmdnewgame); }, 0, 1},
+        {"load", [] { scripted::canceldialog(); oncommand(cmdload); }, 0, 1},
+        {"take back", [] { oncommand(cmdtakeback); }, 0, 1},
+    };
+    for (const Case& k : cases) {
+        oncommand(cmdnewgame);
+        oncommand(cmdinfinite);
+        move(3);
+        play();
+        ASSERT_EQ(thinking, 1) << k.what;
+        k.change();
+        EXPECT_EQ(thinking, 0) << k.what;
+        ASSERT_GT(scripted::waitpump(), 0) << k.what << ": the search did not stop";
+        int sum = 0;
+        for (int h : heights) sum += h;
+        EXPECT_EQ(sum, k.heightsum) << k.what;
+        EXPECT_EQ(movecount, k.heightsum) << k.what;
+        EXPECT_EQ(humancolor, k.humancolour) << k.what;
+        EXPECT_EQ(computercolor, -humancolor);
+        EXPECT_TRUE(menuitemenabled(cmdnewgame)) << k.what;
+    }
+}

@@ -1,0 +1,81 @@
+// A scripted platform layer for tests of the front end: every function of platform.h except the
+// threads (platform/threads.cpp), with nothing shown on a screen.
+//
+//   Menu          check and enable state per id in a map (unknown ids: enabled, unchecked).
+//   Message boxes recorded as (text, caption) in boxes(); nothing waits for a click.
+//   Open / Save   answered from a queue: answerdialog(name) or canceldialog(); an empty queue
+//                 cancels. Each call is logged in dialogs() with its kind and filters.
+//   opendocument  answers the next queued result (answeropen), else 2 when the target is not an
+//                 existing file (web addresses count as existing), else 33. Targets in documents().
+//   About         runaboutdialog answers aboutresult (0), lasterror answers lasterrorcode (0).
+//   Posting       postcommand and postprivate (any thread) fill one queue in posting order;
+//                 posted() lists what was posted (commands as their id, private messages as
+//                 -code) since the last clearlogs. pump() runs the queue on the calling thread,
+//                 through oncommand / onprivate, until it is empty, including what the handlers
+//                 post meanwhile. waitpump() first waits until something is posted (for a message
+//                 from a worker thread), then pumps. postquit records quitvalue().
+//   Window        createmainwindow (unless createresult is false) keeps the frame, takes the client
+//                 area as the frame less a 20-pixel menu bar, runs oncreate and returns true;
+//                 showwindow runs onsize with that client size. setclientsize(w, h) sets the
+//                 client size and runs onsize(w, h).
+//                 messageloop pumps until postquit or an empty queue and returns the quit value
+//                 (0 if none).
+//   Bitmap        a real pixel buffer: patternfill fills, ellipse fills the box by a simple
+//                 rasteriser and outlines it with 1-pixel black; blitbitmap counts its calls.
+//   Screen        1024 x 768; statusbarheight 18; status bar text recorded per part.
+//
+// reset() returns all of it to the start state; clearlogs() empties only the logs (boxes,
+// dialogs, documents, posted, status texts, counters) and keeps scripts and the menu.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace scripted {
+
+struct Box {
+    std::string text;
+    std::string caption;
+};
+
+struct DialogCall {
+    bool save;  // false: Open
+    std::vector<std::pair<std::string, std::string>> filters;
+};
+
+void reset();
+void clearlogs();
+
+// Scripts.
+void answerdialog(const std::string& name);
+void canceldialog();
+void answeropen(int result);   // next opendocument result (queued)
+extern int aboutresult;
+extern int lasterrorcode;
+extern bool createresult;
+
+// Logs (main thread reads them between pumps).
+const std::vector<Box>& boxes();
+const std::vector<DialogCall>& dialogs();
+const std::vector<std::string>& documents();
+std::vector<int> posted();
+std::optional<int> quitvalue();
+int invalidations();
+int blits();
+// Text last set for a status bar part ("" if never), and how often any part was set.
+std::string statusbartext(int part);
+int statusbarsets();
+extern std::map<int, int> timers;  // running timers: id -> period
+
+// Events and the queue.
+void setclientsize(int width, int height);
+int pump();                      // returns the number of queued items run
+int waitpump(int seconds = 60);  // waits for a posting (at most seconds), then pumps
+bool queueempty();
+
+}  // namespace scripted
