@@ -63,8 +63,8 @@ extern QPainter* paintpainter;  // the client's painter during onpaint, else nul
 
 // Runs a command from the menu, a key, a button or a post.
 void dispatch(int id);
-// Sees every command that dispatch runs, before the front end does (tests).
-extern void (*commandobserver)(int id);
+// Sees every command before the front end does; returning false keeps it from running (tests).
+extern bool (*commandfilter)(int id);
 
 // A Qt name filter from a description / pattern pair: "games *.c4", " *.c4" -> "games *.c4 (*.c4)".
 QString qtfilter(const FileFilter& f);

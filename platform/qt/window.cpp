@@ -33,10 +33,10 @@ ClientArea* client = nullptr;
 QToolBar* toolbar = nullptr;
 QStatusBar* statusbar = nullptr;
 QPainter* paintpainter = nullptr;
-void (*commandobserver)(int) = nullptr;
+bool (*commandfilter)(int) = nullptr;
 
 void dispatch(int id) {
-    if (commandobserver) commandobserver(id);
+    if (commandfilter && !commandfilter(id)) return;
     oncommand(id & 0xFFFF);
 }
 }  // namespace layer
@@ -67,8 +67,11 @@ ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
+// The front end keeps the top 30 pixels of the client area free for the toolbar.
+static constexpr int toolbarband = 30;
+
 void ClientArea::placechildren() {
-    if (toolbar) toolbar->setGeometry(0, 0, width(), toolbar->sizeHint().height());
+    if (toolbar) toolbar->setGeometry(0, 0, width(), std::min(toolbar->sizeHint().height(), toolbarband));
     if (statusbar) {
         int h = statusbar->sizeHint().height();
         statusbar->setGeometry(0, height() - h, width(), h);
@@ -194,6 +197,7 @@ static void buildmenu(QMenuBar* bar) {
         // Text after a tab shows as the item's key text; no key is bound to it.
         QAction* a = open.back()->addAction(text);
         int id = m.id;
+        a->setData(id);
         QObject::connect(a, &QAction::triggered, a, [a, id](bool checked) {
             // Check marks belong to the program: undo Qt's own toggling.
             if (a->isCheckable()) a->setChecked(!checked);
@@ -333,6 +337,7 @@ void createtoolbar(const ToolbarButton* buttons, int count) {
         QAction* a = toolbar->addAction(QIcon(strip.copy(b.image * 16, 0, 16, 16)), QString());
         a->setEnabled(b.state & buttonenabled);
         int id = b.command;
+        a->setData(id);
         QObject::connect(a, &QAction::triggered, a, [id] { dispatch(id); });
         QWidget* w = toolbar->widgetForAction(a);
         w->setProperty("command", id);

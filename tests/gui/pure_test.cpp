@@ -1,0 +1,143 @@
+// The window's rules and tables, without a display: sizing, cell geometry, tooltips, toolbar,
+// menu, keys, file filters and the About template.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layer.h"
+#include "mainwindow.h"
+#include "render.h"
+#include "resources.h"
+
+static bool operator==(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+static std::ostream& operator<<(std::ostream& o, const Rect& r) {
+    return o << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
+TEST(Sizing, WidthFollowsHeightMinus40) {
+    struct Case {
+        const char* what;
+        Rect proposed, expected;
+    } cases[] = {
+        {"start-up size obeys the rule", {336, 203, 688, 595}, {336, 203, 688, 595}},
+        {"bottom edge dragged to 500 high", {336, 203, 688, 703}, {336, 203, 796, 703}},
+        {"left edge alone: width unchanged", {300, 203, 688, 595}, {300, 203, 652, 595}},
+        {"top edge dragged up", {336, 100, 688, 595}, {336, 100, 791, 595}},
+        {"right edge alone snaps back", {336, 203, 900, 595}, {336, 203, 688, 595}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sizingrule(c.proposed), c.expected) << c.what;
+}
+
+TEST(Render, CellBoxes) {
+    struct Case {
+        int column, row, width, height, caption;
+        Rect expected;
+    } cases[] = {
+        {0, 0, 344, 316, 18, {0, 275, 49, 324}},
+        {6, 0, 344, 316, 18, {294, 275, 343, 324}},
+        {6, 5, 344, 316, 18, {294, 30, 343, 79}},
+        {3, 2, 344, 316, 18, {147, 177, 196, 226}},
+        {1, 0, 352, 337, 23, {50, 290, 100, 342}},  // cells need not be square
+        {4, 3, 6, 316, 18, {0, 128, 0, 177}},       // narrower than 7: no width
+        {2, 1, 344, 18, 18, {98, 30, 147, 30}},      // no room below the toolbar
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cellbox(c.column, c.row, c.width, c.height, c.caption), c.expected)
+            << "cell " << c.column << "," << c.row;
+}
+
+TEST(Toolbar, ButtonsAndTooltips) {
+    struct Entry {
+        int image, command, style;
+        const char* tooltip;
+    } expected[10] = {
+        {3, 101, stylebutton, "New Game"}, {0, 0, styleseparator, nullptr},
+        {0, 11845, stylebutton, "Take Back"}, {1, 11846, stylebutton, "Forward"},
+        {0, 0, styleseparator, nullptr}, {2, 108, stylebutton, "Play"},
+        {4, 109, stylebutton, "Help"}, {4, 109, styleseparator, nullptr},
+        {5, 11851, stylebutton, "Save Game"}, {6, 11850, stylebutton, "Load Game"},
+    };
+    for (int i = 0; i < 10; i++) {
+        const ToolbarButton& b = toolbarbuttons[i];
+        EXPECT_EQ(b.image, expected[i].image) << "position " << i;
+        EXPECT_EQ(b.command, expected[i].command) << "position " << i;
+        EXPECT_EQ(b.style, expected[i].style) << "position " << i;
+        EXPECT_EQ(b.state, buttonenabled) << "position " << i;
+        if (b.style == stylebutton) {
+            EXPECT_STREQ(tooltiptext(b.command), expected[i].tooltip) << "position " << i;
+        }
+    }
+    for (int id : {0, 102, 110, 115, 11847, 11852}) EXPECT_EQ(tooltiptext(id), nullptr) << id;
+}
+
+TEST(Resources, MenuAsListed) {
+    struct Entry {
+        int depth;
+        std::string text;
+        int id;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> expected = {
+        {0, "File", 0},        {1, "Save Game", 11851}, {1, "Load Game", 11850},   {1, "&Quit", 102},
+        {0, "Command", 0},     {1, "&New Game", 101},   {1, "Back \t<-", 11845},   {1, "Forward\t->", 11846},
+        {1, "&Play", 108},     {0, "Options", 0},       {1, "Levels", 0},          {2, "Beginner", 105},
+        {2, "Intermediate", 106}, {2, "Expert", 107},   {2, "Master", 111},        {2, "Infinite", 11853},
+        {2, "Game Theoretic Values", 11849},            {2, "Search Win", 11854},  {1, "2 Players", 11852},
+        {1, "Randomize", 0},   {2, "don't", 11842},     {2, "a little", 11843},    {2, "a lot", 11844},
+        {0, "Help", 0},        {1, "&Help", 109},       {1, "Dropstone Homepage", 11847},
+        {1, "Dropstone Tutorial", 11848},               {1, "&About", 110},
+    };
+    std::vector<Entry> actual;
+    for (int i = 0; i < connect4menucount; i++)
+        actual.push_back({connect4menu[i].depth, connect4menu[i].text, connect4menu[i].id});
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); i++)
+        EXPECT_TRUE(actual[i] == expected[i]) << "entry " << i << ": " << actual[i].text;
+}
+
+TEST(Resources, PlainKeys) {
+    const Accelerator expected[] = {{'T', 11845}, {'F', 11846}, {'P', 108}, {'N', 101},
+                                    {'B', 115},   {'Q', 102},   {'H', 109}, {'A', 110}};
+    ASSERT_EQ(connect4acceleratorcount, 8);
+    for (int i = 0; i < 8; i++) {
+        EXPECT_EQ(connect4accelerators[i].key, expected[i].key) << i;
+        EXPECT_EQ(connect4accelerators[i].command, expected[i].command) << i;
+    }
+}
+
+TEST(Resources, AboutTemplate) {
+    EXPECT_STREQ(c4about.caption, "About Dropstone");
+    EXPECT_EQ(c4about.cx, 149);
+    EXPECT_EQ(c4about.cy, 204);
+    ASSERT_EQ(c4about.controlcount, 3);
+    int buttons = 0, pictures = 0;
+    for (int i = 0; i < c4about.controlcount; i++) {
+        const DialogControl& c = c4about.controls[i];
+        if (c.kind == ControlKind::pushbutton) {
+            buttons++;
+            EXPECT_EQ(c.id, 1);
+            EXPECT_STREQ(c.text, "OK");
+        }
+        if (c.kind == ControlKind::picture) pictures++;
+        if (c.kind == ControlKind::statictext) {
+            EXPECT_NE(std::string(c.text).find("2.0"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(pictures, 1);
+}
+
+TEST(Dialogs, FilterStrings) {
+    struct Case {
+        FileFilter filter;
+        const char* expected;
+    } cases[] = {
+        {{"four in a row games *.c4", " *.c4"}, "four in a row games *.c4 (*.c4)"},
+        {{" all files *.*", " *.*"}, "all files *.* (*)"},
+        {{"texts", "*.txt;*.htm"}, "texts (*.txt *.htm)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(layer::qtfilter(c.filter).toStdString(), c.expected);
+}

@@ -1,0 +1,387 @@
+// The real window on Qt's offscreen platform. The program's own start-up runs, and the tests run
+// inside its message loop. "--exit=quit" and "--exit=close" instead check how the program ends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "commands.h"
+#include "findmove.h"
+#include "game.h"
+#include "layer.h"
+#include "mainwindow.h"
+#include "render.h"
+#include "resources.h"
+
+using namespace layer;
+
+static bool waitfor(const std::function<bool()>& condition, int milliseconds = 3000) {
+    for (int t = 0; t < milliseconds && !condition(); t += 10) QTest::qWait(10);
+    return condition();
+}
+
+// Commands are recorded and kept from running while a Swallow lives.
+static std::vector<int> seen;
+static bool record(int id) {
+    seen.push_back(id);
+    return false;
+}
+struct Swallow {
+    Swallow() {
+        seen.clear();
+        commandfilter = record;
+    }
+    ~Swallow() { commandfilter = nullptr; }
+};
+
+// Runs f on the modal dialog once it is up; the caller then opens the dialog.
+static void whenmodal(std::function<void(QWidget*)> f) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [f, poll] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            // A dialog that does not close when it should ends with 7, not with a hang.
+            if (auto* d = qobject_cast<QDialog*>(w)) QTimer::singleShot(5000, d, [d] { d->done(7); });
+            f(w);
+        } else {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+static QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+static QPoint centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+TEST(Window, OpensCentredBelowItsMenu) {
+    Rect r = windowrect();
+    EXPECT_EQ(r.left, (screenwidth() - 352) / 2);
+    EXPECT_EQ(r.top, (screenheight() - 362) / 2);
+    EXPECT_EQ(r.right - r.left, 352);
+    EXPECT_EQ(r.bottom - r.top, 392);
+    EXPECT_EQ(window->windowTitle(), "Dropstone for Windows 2.0");
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(client->mapTo(window, QPoint(0, 0)).y(), window->menuBar()->height());
+    EXPECT_EQ(clientwidth, client->width());
+    EXPECT_EQ(boardheight, client->height() - toolbarheight);
+}
+
+TEST(Window, MenuIsTheResource) {
+    struct Entry {
+        int depth;
+        QString text;
+        int id;
+    };
+    std::vector<Entry> built;
+    std::function<void(QMenu*, int)> walk = [&](QMenu* menu, int depth) {
+        for (QAction* a : menu->actions()) {
+            built.push_back({depth, a->text(), a->menu() ? 0 : a->data().toInt()});
+            if (a->menu()) walk(a->menu(), depth + 1);
+        }
+    };
+    for (QAction* a : window->menuBar()->actions()) {
+        built.push_back({0, a->text(), 0});
+        walk(a->menu(), 1);
+    }
+    ASSERT_EQ((int)built.size(), connect4menucount);
+    for (int i = 0; i < connect4menucount; i++) {
+        EXPECT_EQ(built[i].depth, connect4menu[i].depth) << i;
+        EXPECT_EQ(built[i].text, QString::fromUtf8(connect4menu[i].text)) << i;
+        EXPECT_EQ(built[i].id, connect4menu[i].id) << i;
+    }
+}
+
+TEST(Window, CheckMarksAndGrayingBelongToTheProgram) {
+    Swallow s;
+    checkmenuitem(cmdtwoplayers, true);
+    EXPECT_TRUE(menuitemchecked(cmdtwoplayers));
+    QAction* item = nullptr;
+    for (QAction* top : window->menuBar()->actions())
+        for (QAction* a : top->menu()->actions())
+            if (a->data().toInt() == cmdtwoplayers) item = a;
+    ASSERT_TRUE(item);
+    item->trigger();  // choosing the item runs its command but leaves the mark to the program
+    EXPECT_EQ(seen, std::vector<int>{cmdtwoplayers});
+    EXPECT_TRUE(item->isChecked());
+    checkmenuitem(cmdtwoplayers, false);
+    EXPECT_FALSE(menuitemchecked(cmdtwoplayers));
+    EXPECT_FALSE(item->isCheckable());
+
+    enablemenuitem(cmdnewgame, false);  // only the menu item grays; the button stays
+    EXPECT_FALSE(menuitemenabled(cmdnewgame));
+    EXPECT_TRUE(toolbar->actions().first()->isEnabled());
+    enablemenuitem(cmdnewgame, true);
+    EXPECT_TRUE(menuitemenabled(cmdnewgame));
+}
+
+TEST(Window, PlainKeysRunTheirCommands) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Swallow s;
+    for (int i = 0; i < connect4acceleratorcount; i++) {
+        seen.clear();
+        QTest::keyClick(client, Qt::Key(Qt::Key_A + connect4accelerators[i].key - 'A'));
+        EXPECT_EQ(seen, std::vector<int>{connect4accelerators[i].command}) << connect4accelerators[i].key;
+    }
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } nothing[] = {{Qt::Key_Left, Qt::NoModifier},   {Qt::Key_Right, Qt::NoModifier},
+                   {Qt::Key_N, Qt::ShiftModifier},   {Qt::Key_N, Qt::ControlModifier},
+                   {Qt::Key_T, Qt::AltModifier},     {Qt::Key_X, Qt::NoModifier}};
+    for (const Press& p : nothing) {
+        seen.clear();
+        QTest::keyClick(client, p.key, p.modifiers);
+        EXPECT_TRUE(seen.empty()) << "key " << p.key << " modifiers " << p.modifiers;
+    }
+}
+
+TEST(Window, ToolbarButtonsSeparatorsAndTooltips) {
+    QList<QAction*> actions = toolbar->actions();
+    ASSERT_EQ(actions.size(), 10);
+    int buttons = 0, separators = 0;
+    for (int i = 0; i < 10; i++) {
+        const ToolbarButton& b = toolbarbuttons[i];
+        QWidget* w = toolbar->widgetForAction(actions[i]);
+        ASSERT_TRUE(w) << i;
+        QToolTip::hideText();
+        QHelpEvent ask(QEvent::ToolTip, w->rect().center(), w->mapToGlobal(w->rect().center()));
+        QApplication::sendEvent(w, &ask);
+        if (b.style == styleseparator) {
+            separators++;
+            EXPECT_EQ(w->width(), b.image > 0 ? b.image : 8) << i;
+            EXPECT_FALSE(QToolTip::isVisible()) << i;
+            continue;
+        }
+        buttons++;
+        auto* button = qobject_cast<QToolButton*>(w);
+        ASSERT_TRUE(button) << i;
+        EXPECT_FALSE(button->icon().isNull()) << i;
+        EXPECT_TRUE(QToolTip::isVisible()) << i;
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tooltiptext(b.command))) << i;
+        Swallow s;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(seen, std::vector<int>{b.command}) << i;
+    }
+    QToolTip::hideText();
+    EXPECT_EQ(buttons, 7);
+    EXPECT_EQ(separators, 3);
+    EXPECT_LE(toolbar->height(), toolbarheight);
+}
+
+TEST(Window, StatusBarShowsEachNewEngineLine) {
+    QLabel* part = statuspart(0);
+    ASSERT_TRUE(part);
+    const char* line = "depth 7/11 move 3 value 0 nodes 1234 time 0.25 hash 12.5 4.9kN/s";
+    setstatustext(statustext, line);
+    EXPECT_TRUE(waitfor([&] { return part->text() == line; }, 1000));
+    // As after a new game: the bar is cleared, and the same line is not sent again.
+    setstatusbartext(0, "");
+    QTest::qWait(350);
+    EXPECT_EQ(part->text(), "");
+    setstatustext(statustext, "calling findmove");
+    EXPECT_TRUE(waitfor([&] { return part->text() == "calling findmove"; }, 1000));
+    EXPECT_EQ(statusbar->geometry().bottom(), client->height() - 1);
+}
+
+TEST(Window, BoardIs42BlackCirclesOnDarkGrey) {
+    oncommand(cmdnewgame);
+    QImage shot = client->grab().toImage();
+    const QColor grey(darkgrey.red, darkgrey.green, darkgrey.blue);
+    for (int c = 0; c < 7; c++) {
+        for (int r = 0; r < 6; r++) {
+            Rect b = cellrect(c, r);
+            EXPECT_EQ(at(shot, centre(b).x(), centre(b).y()), QColor(Qt::black)) << c << "," << r;
+            EXPECT_EQ(at(shot, b.left + 1, b.top + 1), grey) << c << "," << r;
+            EXPECT_EQ(at(shot, b.right - 2, b.bottom - 2), grey) << c << "," << r;
+        }
+    }
+    // The bottom row ends above the status bar.
+    EXPECT_LE(cellrect(0, 0).bottom, client->height() - statusbarheight());
+}
+
+TEST(Window, ClickDropsADiscThatTakeBackRemoves) {
+    oncommand(cmdnewgame);
+    Rect cell = cellrect(3, 0);
+    {
+        Swallow s;  // keeps the engine's reply (the posted Play) from running
+        QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(centre(cell).x(), 100));
+        EXPECT_TRUE(waitfor([] { return !seen.empty(); }));
+        EXPECT_EQ(seen, std::vector<int>{cmdplay});
+    }
+    QImage shot = client->grab().toImage();
+    EXPECT_EQ(at(shot, centre(cell).x(), centre(cell).y()), QColor(255, 255, 0));
+    oncommand(cmdtakeback);
+    shot = client->grab().toImage();
+    EXPECT_EQ(at(shot, centre(cell).x(), centre(cell).y()), QColor(Qt::black));
+}
+
+TEST(Window, ResizeKeepsWidthHeightMinus40) {
+    Rect start = windowrect();
+    // The bottom edge pulled down until the window is 500 high.
+    window->resize(window->width(), window->height() + 500 - (start.bottom - start.top));
+    EXPECT_TRUE(waitfor([] {
+        Rect r = windowrect();
+        return r.bottom - r.top == 500 && r.right - r.left == 460;
+    }));
+    EXPECT_EQ(windowrect().left, start.left);
+    EXPECT_EQ(clientwidth, client->width());
+    EXPECT_EQ(boardheight, client->height() - toolbarheight);
+    QImage shot = client->grab().toImage();
+    for (int c = 0; c < 7; c++)
+        for (int r = 0; r < 6; r++)
+            EXPECT_EQ(at(shot, centre(cellrect(c, r)).x(), centre(cellrect(c, r)).y()), QColor(Qt::black));
+    EXPECT_EQ(toolbar->width(), client->width());
+
+    // The left edge pulled out: the width springs back and the window follows sideways.
+    window->setGeometry(window->geometry().adjusted(-40, 0, 0, 0));
+    EXPECT_TRUE(waitfor([&] {
+        Rect r = windowrect();
+        return r.left == start.left - 40 && r.right - r.left == 460;
+    }));
+
+    setwindowrect(start);
+    EXPECT_TRUE(waitfor([&] {
+        Rect r = windowrect();
+        return r.left == start.left && r.right == start.right && r.bottom == start.bottom;
+    }));
+}
+
+TEST(Window, AboutClosesWithOkAndEnterOnly) {
+    whenmodal([](QWidget* w) {
+        auto* d = qobject_cast<QDialog*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), "About Dropstone");
+        EXPECT_EQ(d->parentWidget(), window);
+        QLabel* picture = nullptr;
+        QLabel* text = nullptr;
+        for (QLabel* l : d->findChildren<QLabel*>()) (l->pixmap().isNull() ? text : picture) = l;
+        ASSERT_TRUE(picture && text);
+        EXPECT_EQ(picture->size(), QSize(200, 79));
+        EXPECT_TRUE(text->text().contains("2.0"));
+        QPushButton* ok = d->findChild<QPushButton*>();
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ok->text(), "OK");
+        for (QWidget* child : {static_cast<QWidget*>(picture), static_cast<QWidget*>(text),
+                               static_cast<QWidget*>(ok)})
+            EXPECT_TRUE(d->rect().contains(child->geometry())) << child->metaObject()->className();
+        EXPECT_LT(text->geometry().bottom(), ok->geometry().top());
+        QTest::keyClick(d, Qt::Key_Escape);
+        d->close();
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(runaboutdialog(), 0);
+    whenmodal([](QWidget* w) {
+        if (auto* ok = w->findChild<QPushButton*>()) QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(runaboutdialog(), 0);
+}
+
+TEST(Window, MessageBoxIsOwnedAndHasOnlyOk) {
+    const char* text = "Dropstone could not open\nthe file help2.htm\nError code 2: File not found";
+    whenmodal([text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->parentWidget(), window);
+        EXPECT_EQ(box->windowTitle(), "Error !");
+        EXPECT_EQ(box->text(), text);
+        ASSERT_EQ(box->buttons().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+    });
+    messagebox(text, "Error !");
+}
+
+TEST(Window, OpenDocumentOfAMissingFileIs2) { EXPECT_EQ(opendocument("no-such-page.htm"), 2); }
+
+TEST(Window, DroppedLocalFileLoadsUnderItsFullName) {
+    std::string name = std::filesystem::current_path().string() + "/" + std::string(200, 'g') + ".c4";
+    std::ofstream(name) << "3 3 -1 ";
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(name)), QUrl("https://example.org/x.c4")});
+    QDragEnterEvent enter(QPoint(10, 100), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 100), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &drop);
+    EXPECT_TRUE(waitfor([] { return replaylimit == 2 && movelist[0] == 3 && movelist[1] == 3; }));
+
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/x.c4")});
+    QDragEnterEvent refused(QPoint(10, 100), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST(Window, CommandsPostedFromAnotherThreadArrive) {
+    Swallow s;
+    std::thread([] { postcommand(cmdtwoplayers); }).join();
+    EXPECT_TRUE(waitfor([] { return !seen.empty(); }));
+    EXPECT_EQ(seen, std::vector<int>{cmdtwoplayers});
+}
+
+static std::string readfile(const char* name) {
+    std::ifstream f(name);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    std::string exitmode;
+    for (int i = 1; i < argc; i++)
+        if (std::string(argv[i]).rfind("--exit=", 0) == 0) exitmode = argv[i] + 7;
+    // "c4.ini" and the search log go to a fresh folder.
+    char folder[] = "/tmp/dropstone-gui-XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    platforminit(argc, argv);
+
+    int result = 1;
+    std::string firstwrite;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitForWindowExposed(window)) return postquit(1);
+        QTest::qWait(50);  // the commands posted at creation have run
+        if (exitmode.empty()) {
+            result = RUN_ALL_TESTS();
+            postquit(result);
+        } else if (exitmode == "quit") {
+            dispatch(cmdquit);
+        } else {
+            window->close();
+            firstwrite = readfile("c4.ini");
+            std::ofstream("c4.ini") << "closed once";
+            QCloseEvent again;  // the window system closing it once more must not destroy it again
+            QApplication::sendEvent(window, &again);
+        }
+    });
+    int value = programentry();
+    if (exitmode.empty()) return result;
+
+    std::string ini = readfile("c4.ini");
+    // A fresh folder: Beginner and option B on.
+    bool ok = value == 0 && (exitmode == "quit" ? ini.empty() : firstwrite == "0 1" && ini == "closed once");
+    std::printf("exit %s: quit value %i, c4.ini \"%s\" (first written \"%s\")\n", exitmode.c_str(), value,
+                ini.c_str(), firstwrite.c_str());
+    return ok ? 0 : 1;
+}
