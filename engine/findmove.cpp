@@ -59,6 +59,16 @@ void printboard(const Position& p, std::FILE* log) {
     std::fputs("\n\n", log);
 }
 
+void formatreport(char* line, int depth, int maxdepth, int movenumber, int value, std::int64_t nodecount,
+                  double elapsed, std::int64_t hits, std::int64_t misses) {
+    const std::int64_t probes = hits + misses;
+    const float hash = probes ? static_cast<float>(100 * hits) / static_cast<float>(probes) : 0.0f;
+    const float speed = elapsed > 0.0 ? static_cast<float>(nodecount / elapsed) / 1000.0f : 0.0f;
+    std::snprintf(line, statustextsize,
+                  "depth %i/%i move %i value %i nodes %" PRId64 " time %.2f hash %.1f %.1fkN/s", depth, maxdepth,
+                  movenumber, value, nodecount, elapsed, hash, speed);
+}
+
 void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext) {
     hashclear();
     threats = findthreats(p);
@@ -92,13 +102,8 @@ void iterativedeepening(Position& p, double timelimit, int& movenumber, char* st
                 }
         }
 
-        const std::int64_t probes = hashhits + hashmisses;
-        const float hash = probes ? static_cast<float>(100 * hashhits) / static_cast<float>(probes) : 0.0f;
-        const float speed = elapsed > 0.0 ? static_cast<float>(nodes / elapsed) / 1000.0f : 0.0f;
         char line[statustextsize];
-        std::snprintf(line, sizeof line,
-                      "depth %i/%i move %i value %i nodes %" PRId64 " time %.2f hash %.1f %.1fkN/s", depth, maxply,
-                      movenumber, v, nodes, elapsed, hash, speed);
+        formatreport(line, depth, maxply, movenumber, v, nodes, elapsed, hashhits, hashmisses);
         setstatustext(statustext, line);
         if (searchlog) {
             std::fprintf(searchlog, "\n%s", line);

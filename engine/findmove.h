@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -31,5 +32,9 @@ int findmove(const int board[42], int colour, double timelimit, char* statustext
              int searchwin, int randomness, int optionb, int analysis);
 
 void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext);
+
+// The report line of one iteration (without the log's leading newline).
+void formatreport(char* line, int depth, int maxdepth, int movenumber, int value, std::int64_t nodecount,
+                  double elapsed, std::int64_t hits, std::int64_t misses);
 
 void printboard(const Position& p, std::FILE* log);

@@ -2,9 +2,15 @@
 
 #include <cstring>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "threats.h"
 
-HashEntry hashtable[hashsize];
+// Aligned to 2 MiB so that the kernel can back it with huge pages: probes land all over 32 MiB,
+// and with 4 KiB pages nearly every one of them would miss the TLB.
+alignas(1 << 21) HashEntry hashtable[hashsize];
 std::uint64_t hashkey = 0;
 std::int64_t hashhits = 0;
 std::int64_t hashmisses = 0;
@@ -22,6 +28,10 @@ inline int depthof(std::uint32_t data) { return static_cast<std::int8_t>((data >
 }  // namespace
 
 void hashclear() {
+#ifdef __linux__
+    static const bool advised = madvise(hashtable, sizeof hashtable, MADV_HUGEPAGE) == 0;
+    (void)advised;
+#endif
     if (++generation > 63) {
         std::memset(hashtable, 0, sizeof hashtable);
         generation = 1;

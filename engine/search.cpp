@@ -54,6 +54,15 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
 
     const ThreatSet saved = threats;
     const std::uint64_t savedkey = hashkey;
+    if (depth >= 2) {
+        // The children will probe the table: start fetching their windows now, all at once.
+        const int side = p.tomove == 2 ? yellowcode : redcode;
+        for (int i = 0; i < n; ++i) {
+            const HashEntry* window = &hashtable[(savedkey ^ keytable[side][cellindex(moves[i])]) & hashmask];
+            __builtin_prefetch(window);
+            __builtin_prefetch(window + 3);  // a window of 32 bytes may straddle two cache lines
+        }
+    }
     int bestvalue = -1000;
     int bestindex = 0;
     // The root's reported move: the first searched move with the highest value. A repeat search

@@ -22,15 +22,9 @@ std::uint64_t threatkey(const ThreatSet& t) {
 
 int threateval(Bitboard yo, Bitboard ro, Bitboard sh) {
     if (!(yo | ro | sh)) return 0;
-    const Bitboard all = yo | ro | sh;
-    // shadow: every cell one to four rows above a threat square, within its column
-    constexpr Bitboard keep = 0x001F9F9F9F9F9F9FULL;
-    Bitboard s = (all & keep) << 1;
-    s |= (s & keep) << 1;
-    s |= (s & keep) << 1;
-    s |= (s & keep) << 1;
-    // zone: cells with the shadow in themselves or in one of the two cells above
-    const Bitboard z = ((((s >> 1) | s) & 0x007E7E7E7E7E7E7EULL) >> 1) | (s & cellmask);
+    const Bitboard s = threatshadow(yo | ro | sh);
+    const Bitboard z = threatzone(s);
+    // An odd zone leaves red to move when the cells outside it run out.
     if (bitcount(~z) & 1) {
         // red must move first into the zone: red gives up its best lowest square, or loses
         Bitboard candidates = ro & ~s;

@@ -49,6 +49,21 @@ inline bool onthreat(const Bitboard moves[], int count, const ThreatSet& t) {
     return false;
 }
 
+// Every cell one to four rows above a cell of squares, within its column.
+inline Bitboard threatshadow(Bitboard squares) {
+    constexpr Bitboard keep = 0x001F9F9F9F9F9F9FULL;  // rows 0-4: nothing shifts out of its column
+    Bitboard s = (squares & keep) << 1;
+    s |= (s & keep) << 1;
+    s |= (s & keep) << 1;
+    s |= (s & keep) << 1;
+    return s;
+}
+
+// Cells that lie in the shadow themselves or have it in one of the two cells above.
+inline Bitboard threatzone(Bitboard shadow) {
+    return ((((shadow >> 1) | shadow) & 0x007E7E7E7E7E7E7EULL) >> 1) | (shadow & cellmask);
+}
+
 // -100, 0 or +100 from yellow's point of view: which side the order of filling favours.
 int threateval(Bitboard yellowonly, Bitboard redonly, Bitboard shared);
 
