@@ -31,7 +31,7 @@ std::vector<Entry> readset(const char* name) {
     return set;
 }
 
-// Solves every position of the set in one process; returns the number of disagreements.
+// Solves the first count positions of the set in one process, as consecutive engine moves.
 void solveall(const char* name, size_t count) {
     const auto set = readset(name);
     ASSERT_FALSE(set.empty()) << "no positions in " << TESTDATA << "/" << name;
@@ -60,9 +60,12 @@ void solveall(const char* name, size_t count) {
 
 }  // namespace
 
-TEST(Solve, EndgameQuick) { solveall("Test_L3_R1", 250); }
-TEST(Solve, EndgameAll) { solveall("Test_L3_R1", 1000); }
+// The easy sets take about a second together; the medium ones about a minute.
+TEST(Solve, Endgame) { solveall("Test_L3_R1", 1000); }
 TEST(Solve, Middlegame) { solveall("Test_L2_R1", 1000); }
+TEST(Solve, Opening) { solveall("Test_L1_R1", 1000); }
+TEST(Solve, MiddlegameMedium) { solveall("Test_L2_R2", 1000); }
+TEST(Solve, OpeningMedium) { solveall("Test_L1_R2", 100); }
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
