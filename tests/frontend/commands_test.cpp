@@ -158,6 +158,7 @@ TEST_F(FrontEnd, SettingsFileContents) {
         {"3", 3, 0, {111, 11842}},
         {"3 x", 3, 0, {111, 11842}},
         {"x 1", 0, 0, {105, 11842}},
+        {"- 1", 0, 0, {105, 11842}},  // a failed number ends the reading
         {"", 0, 0, {105, 11842}},
         {"0x6\n01", 6, 1, {11854, 11842}},
         {"99999999999 1", 0, 1, {105, 11842}},  // too large for an int: the level stays 0
