@@ -87,6 +87,9 @@ int lasterror() { return lastfailure; }
 class TemplateDialog : public QDialog {
 public:
     TemplateDialog(const DialogTemplate& t, QWidget* parent) : QDialog(parent) {
+        // Caption and close box only, as a dialog has.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
         setWindowTitle(QString::fromUtf8(t.caption));
         setFont(QFont(QString::fromUtf8(t.font), t.pointsize));
         QFontMetrics fm(font());

@@ -15,6 +15,7 @@
 class QLabel;
 class QPainter;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 
 class ClientArea : public QWidget {
@@ -46,12 +47,14 @@ protected:
 
 private:
     void checkframe();
-    void applysizing();
+    void applysizing(bool settled);
     QMargins margins() const;
     QSize wantedouter;       // outer size last asked for
     QMargins knownmargins;   // the frame as last seen
     Rect lastrequest{0, 0, 0, 0};
+    Rect lastsettled{0, 0, 0, 0};
     bool sizingqueued = false;
+    QTimer* settle = nullptr;
 };
 
 namespace layer {

@@ -120,6 +120,10 @@ void ClientArea::dropEvent(QDropEvent* e) {
 
 MainWindow::MainWindow() {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(250);
+    connect(settle, &QTimer::timeout, this, [this] { applysizing(true); });
 }
 
 QMargins MainWindow::margins() const {
@@ -153,23 +157,32 @@ void MainWindow::moveEvent(QMoveEvent* e) {
 }
 
 // Qt reports a size change only after it happened, so the sizing rule is applied afterwards,
-// once per burst of resize events; a size the window system refuses is not asked for again.
+// once per burst of resize events. A window manager ignores requests while it drags an edge
+// itself, and Qt is not told when the drag ends: once the events have been quiet for a moment,
+// the rule is asked for again, once for each size, so a refusing window manager is no loop.
 void MainWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     checkframe();
-    if (sizingqueued || !isVisible()) return;
+    if (!isVisible()) return;
+    settle->start();
+    if (sizingqueued) return;
     sizingqueued = true;
-    QTimer::singleShot(0, this, [this] { applysizing(); });
+    QTimer::singleShot(0, this, [this] { applysizing(false); });
 }
 
-void MainWindow::applysizing() {
-    sizingqueued = false;
+void MainWindow::applysizing(bool settled) {
+    if (!settled) sizingqueued = false;
     if (isMaximized() || isFullScreen() || isMinimized() || destroyed) return;
     Rect now = outer();
     Rect r = now;
     onsizing(r);
     if (samerect(r, now)) return;
-    if (samerect(r, lastrequest)) return;  // asked for already and not granted
+    if (settled) {
+        if (samerect(now, lastsettled)) return;
+        lastsettled = now;
+    } else if (samerect(r, lastrequest)) {
+        return;  // asked for already and not granted
+    }
     setouter(r);
 }
 
