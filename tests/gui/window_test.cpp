@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -310,6 +311,39 @@ TEST(Window, MessageBoxIsOwnedAndHasOnlyOk) {
         box->button(QMessageBox::Ok)->click();
     });
     messagebox(text, "Error !");
+}
+
+TEST(Window, FileDialogsShowTheFiltersAndReturnTheName) {
+    const FileFilter filters[] = {{"four in a row games *.c4", " *.c4"}, {" all files *.*", " *.*"}};
+    const std::string name = std::filesystem::current_path().string() + "/saved game.c4";
+    std::ofstream(name) << "3 -1 ";
+    struct Case {
+        bool save;
+        int count;
+        bool confirm;
+        QStringList shown;
+    } cases[] = {
+        {true, 2, true, {"four in a row games *.c4 (*.c4)", "all files *.* (*)"}},
+        {false, 1, true, {"four in a row games *.c4 (*.c4)"}},
+        {false, 1, false, {"four in a row games *.c4 (*.c4)"}},
+    };
+    for (const Case& c : cases) {
+        QStringList shown;
+        whenmodal([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            if (!d) return;
+            shown = d->nameFilters();
+            EXPECT_EQ(d->parentWidget(), window);
+            if (!c.confirm) return d->reject();
+            d->selectFile(QString::fromStdString(name));
+            static_cast<QDialog*>(d)->accept();  // as the Open or Save button does
+        });
+        std::string chosen = "unchanged";
+        bool ok = c.save ? savefiledialog(filters, c.count, chosen) : openfiledialog(filters, c.count, chosen);
+        EXPECT_EQ(ok, c.confirm) << c.save;
+        EXPECT_EQ(chosen, c.confirm ? name : "unchanged") << c.save;
+        EXPECT_EQ(shown, c.shown) << c.save;
+    }
 }
 
 TEST(Window, OpenDocumentOfAMissingFileIs2) { EXPECT_EQ(opendocument("no-such-page.htm"), 2); }
