@@ -459,7 +459,7 @@ TEST_F(FrontEnd, EngineMoveAfterANewGameIsDiscarded) {
         ASSERT_EQ(thinking, 1) << k.what;
         k.change();
         EXPECT_EQ(thinking, 0) << k.what;
-        ASSERT_GT(scripted::waitpump(), 0) << k.what << ": the search did not stop";
+        ASSERT_GT(scripted::waitpump(20), 0) << k.what << ": the search did not stop";
         int sum = 0;
         for (int h : heights) sum += h;
         EXPECT_EQ(sum, k.heightsum) << k.what;
