@@ -65,7 +65,9 @@ TEST_F(Table, BoundsAgainstTheWindow) {
         int alpha = k.alpha, beta = k.beta, index = -1;
         const int decided = probe(4, alpha, beta, index);
         EXPECT_EQ(decided, k.decided) << k.result << " " << k.alpha << " " << k.beta;
-        if (decided) EXPECT_EQ(lastvalue, k.value);
+        if (decided) {
+            EXPECT_EQ(lastvalue, k.value);
+        }
         EXPECT_EQ(alpha, k.newalpha);
         EXPECT_EQ(beta, k.newbeta);
         EXPECT_EQ(index, 2);

@@ -66,7 +66,10 @@ TEST_F(Search, WinsAndForcedReplies) {
         Position p = root(k.moves);
         bestmove = 0;
         EXPECT_EQ(alphabeta(p, k.depth, k.alpha, k.beta), k.value) << k.moves;
-        if (k.bestcolumn >= 0) EXPECT_EQ(bestmove, cellbit(k.bestcolumn, bitcount((p.yellow | p.red) & (Bitboard{0x3F} << (8 * k.bestcolumn))))) << k.moves;
+        if (k.bestcolumn >= 0) {
+            const int height = bitcount((p.yellow | p.red) & (Bitboard{0x3F} << (8 * k.bestcolumn)));
+            EXPECT_EQ(bestmove, cellbit(k.bestcolumn, height)) << k.moves;
+        }
         EXPECT_EQ(nodes, k.nodes) << k.moves;
         EXPECT_EQ(maxply, k.nodes - 1) << k.moves;
     }
