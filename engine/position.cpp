@@ -32,10 +32,10 @@ Position boardtoposition(const int board[42], int colour) {
     return p;
 }
 
-std::uint64_t positionkey(const Position& p) {
+std::uint64_t keyofcells(Bitboard yellow, Bitboard red) {
     std::uint64_t key = 0;
-    for (Bitboard b = p.yellow; b; b &= b - 1) key ^= keytable[yellowcode][cellindex(b)];
-    for (Bitboard b = p.red; b; b &= b - 1) key ^= keytable[redcode][cellindex(b)];
+    for (Bitboard b = yellow; b; b &= b - 1) key ^= keytable[yellowcode][cellindex(b)];
+    for (Bitboard b = red; b; b &= b - 1) key ^= keytable[redcode][cellindex(b)];
     return key;
 }
 

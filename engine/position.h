@@ -93,8 +93,11 @@ inline void unmakemove(Position& p, Bitboard m) {
     }
 }
 
-// XOR of the key table entries of every disc; the side to move is not part of it.
-std::uint64_t positionkey(const Position& p);
+// XOR of the yellow keys of the cells of yellow and the red keys of the cells of red.
+std::uint64_t keyofcells(Bitboard yellow, Bitboard red);
+
+// The key of a position's discs; the side to move is not part of it.
+inline std::uint64_t positionkey(const Position& p) { return keyofcells(p.yellow, p.red); }
 
 // The table builders, in the order initengine runs them.
 void buildlinetable();

@@ -13,12 +13,8 @@ ThreatSet findthreats(const Position& p) {
     return t;
 }
 
-std::uint64_t threatkey(const ThreatSet& t) {
-    std::uint64_t key = 0;
-    for (Bitboard b = t.yellow; b; b &= b - 1) key ^= keytable[yellowcode][cellindex(b)];
-    for (Bitboard b = t.red; b; b &= b - 1) key ^= keytable[redcode][cellindex(b)];
-    return key;
-}
+// The key of an imagined position with a yellow disc on every yellow square and a red one on every red square.
+std::uint64_t threatkey(const ThreatSet& t) { return keyofcells(t.yellow, t.red); }
 
 int threateval(Bitboard yo, Bitboard ro, Bitboard sh) {
     if (!(yo | ro | sh)) return 0;
