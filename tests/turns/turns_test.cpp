@@ -1,0 +1,518 @@
+// Turns between person and engine, driven through the window's handlers on the scripted layer:
+// clicks, Play, the engine's move and the commands that may meet a running search.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "findmove.h"
+#include "game.h"
+#include "render.h"
+#include "scripted.h"
+#include "mainwindow.h"
+#include "platform.h"
+#include "turns.h"
+
+namespace {
+
+constexpr int forever = 86000000;  // the Infinite level: only Play, a proof or a cancel ends the search
+constexpr int width = 350;
+// A game of 42 moves in which nobody completes four: its last move (red, column 0) draws.
+constexpr const char* drawgame = "635225526362463055346625240413104111010340";
+constexpr const char* yellowthreatens = "060606";  // yellow wins in column 0
+
+namespace harness {
+// The program's start-up as far as the turns need it: the off-screen bitmap and a client area.
+void startwindow() {
+    scripted::reset();
+    screenw = screenwidth();
+    screenh = screenheight();
+    if (!memdc) creatememdc();
+    scripted::setclientsize(350, 346);
+    oncommand(cmdnewgame);
+    scripted::pump();
+}
+void pump() { scripted::pump(); }
+const std::vector<scripted::Box>& boxes() { return scripted::boxes(); }
+void clearboxes() { scripted::clearlogs(); }
+void scriptopen(const std::string& name) { scripted::answerdialog(name); }
+// Pumps until cond holds or a generous minute has passed; returns cond.
+bool waitfor(const std::function<bool()>& cond) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        pump();
+        if (cond()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+}  // namespace harness
+
+int discs() {
+    int n = 0;
+    for (int c : board) n += c != 0;
+    return n;
+}
+
+int cell(int column, int row) { return board[6 * column + row]; }
+
+// The record of moves as if played from an empty board, yellow first; the side to move is the person.
+void setmoves(const std::string& moves) {
+    std::memset(board, 0, sizeof board);
+    std::memset(heights, 0, sizeof heights);
+    for (int& m : movelist) m = -1;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const int c = moves[i] - '0';
+        board[6 * c + heights[c]++] = i % 2 == 0 ? 1 : -1;
+        movelist[i] = c;
+    }
+    movecount = replaylimit = static_cast<int>(moves.size());
+    humancolor = moves.size() % 2 == 0 ? 1 : -1;
+    computercolor = -humancolor;
+}
+
+void click(int column) { onleftbutton(column * width / 7 + width / 14, 100); }
+
+// No engine thread, no search wanted and nothing left in the queue.
+bool settled() {
+    if (threadrunning() || thinking) return false;
+    harness::pump();
+    return !threadrunning() && !thinking;
+}
+
+std::string status() {
+    char line[256];
+    copystatustext(statustext, line);
+    return line;
+}
+
+bool reported() { return status().rfind("depth ", 0) == 0; }
+
+// The move number of the engine's last status line (the column plus one).
+int reportedmove() {
+    int depth, maxdepth, move = 0;
+    std::sscanf(status().c_str(), "depth %i/%i move %i", &depth, &maxdepth, &move);
+    return move;
+}
+
+struct Snapshot {
+    std::vector<int> cells, list;
+    int count, limit, human, computer;
+    bool operator==(const Snapshot&) const = default;
+};
+Snapshot snapshot() {
+    return {std::vector<int>(board, board + 42), std::vector<int>(movelist, movelist + 42), movecount, replaylimit,
+            humancolor, computercolor};
+}
+
+class Turns : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness::startwindow(); }
+    void SetUp() override {
+        ASSERT_TRUE(harness::waitfor(settled));
+        twoplayers = 0;
+        analysismode = 0;
+        timelimit = 0;
+        clientwidth = width;
+        setstatustext(statustext, "");
+        oncommand(cmdnewgame);
+        harness::pump();
+        harness::clearboxes();
+    }
+    void TearDown() override {
+        stopengine();
+        harness::pump();
+    }
+};
+
+TEST_F(Turns, PlayOnEmptyBoardGivesTheEngineYellowAndThePersonRed) {
+    oncommand(cmdplay);
+    ASSERT_TRUE(harness::waitfor(settled));
+    ASSERT_EQ(discs(), 1);
+    const int first = movelist[0];
+    EXPECT_EQ(cell(first, 0), 1);
+    EXPECT_EQ(humancolor, -1);
+    const int next = first == 3 ? 2 : 3;
+    click(next);
+    EXPECT_EQ(cell(next, heights[next] - 1), -1);
+}
+
+TEST_F(Turns, EngineRepliesWithTheOtherColourAndThePersonKeepsTheirs) {
+    click(3);
+    EXPECT_EQ(cell(3, 0), 1);
+    ASSERT_TRUE(harness::waitfor(settled));
+    ASSERT_EQ(movecount, 2);
+    EXPECT_EQ(cell(movelist[1], heights[movelist[1]] - 1), -1);
+    EXPECT_EQ(humancolor, 1);
+    click(0);
+    ASSERT_EQ(movecount, 3);
+    EXPECT_EQ(cell(0, heights[0] - 1), 1);
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(movecount, 4);
+}
+
+TEST_F(Turns, ClickWhileThinkingDoesNothingAndNewGameIsGrayed) {
+    timelimit = forever;
+    oncommand(cmdplay);
+    EXPECT_FALSE(menuitemenabled(cmdnewgame));
+    click(3);
+    EXPECT_EQ(discs(), 0);
+    ASSERT_TRUE(harness::waitfor(reported));
+    click(3);
+    harness::pump();
+    EXPECT_EQ(discs(), 0);
+    EXPECT_EQ(movecount, 0);
+    oncommand(cmdplay);
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(discs(), 1);
+    EXPECT_TRUE(menuitemenabled(cmdnewgame));
+}
+
+TEST_F(Turns, PlayWhileThinkingMovesAtOnceWithTheLastFinishedIteration) {
+    setmoves("33");
+    timelimit = forever;
+    oncommand(cmdplay);
+    ASSERT_TRUE(harness::waitfor(reported));
+    oncommand(cmdplay);
+    ASSERT_TRUE(harness::waitfor(settled));  // the Infinite level ends only because Play stopped it
+    ASSERT_EQ(movecount, 3);
+    EXPECT_EQ(movelist[2], reportedmove() - 1);
+    EXPECT_EQ(cell(movelist[2], heights[movelist[2]] - 1), 1);
+}
+
+TEST_F(Turns, ClickOnAFullColumnChangesNothing) {
+    for (int two : {0, 1}) {
+        SCOPED_TRACE(two);
+        twoplayers = two;
+        setmoves("000000");
+        const Snapshot before = snapshot();
+        click(0);
+        harness::pump();
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_FALSE(threadrunning());
+        EXPECT_EQ(thinking, 0);
+        EXPECT_TRUE(harness::boxes().empty());
+    }
+}
+
+TEST_F(Turns, ClicksOutsideTheColumnsAreIgnored) {
+    struct Case {
+        int x, clientw;
+    } cases[] = {{width, width}, {width + 20, width}, {-1, width}, {10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        clientwidth = c.clientw;
+        onleftbutton(c.x, 100);
+        harness::pump();
+        EXPECT_EQ(discs(), 0);
+        EXPECT_FALSE(threadrunning());
+    }
+}
+
+TEST_F(Turns, ThePersonsWinOrDrawGivesItsBoxAndAFreshGame) {
+    struct Case {
+        const char* moves;
+        int two;
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {yellowthreatens, 0, "I lose", "game over"},
+        {yellowthreatens, 1, "game over", "game over!"},
+        {drawgame, 0, "draw", "game over"},
+        {drawgame, 1, "draw", "game over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.two ? " two players" : " one player"));
+        twoplayers = c.two;
+        std::string moves = c.moves;
+        if (moves.size() == 42) moves.pop_back();
+        setmoves(moves);
+        harness::clearboxes();
+        click(0);
+        const std::vector<scripted::Box> shown = harness::boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+        EXPECT_EQ(shown[0].caption, c.caption);
+        EXPECT_EQ(discs(), 0);
+        EXPECT_EQ(movecount, 0);
+        EXPECT_EQ(replaylimit, 0);
+        EXPECT_EQ(humancolor, 1);
+        EXPECT_EQ(computercolor, -1);
+        harness::pump();  // the posted New Game empties the move list
+        for (int m : movelist) EXPECT_EQ(m, -1);
+        EXPECT_TRUE(settled());
+        EXPECT_EQ(discs(), 0);
+    }
+}
+
+TEST_F(Turns, TheEnginesWinOrDrawGivesItsBoxAndKeepsTheMoveList) {
+    struct Case {
+        const char* moves;
+        const char* text;
+    } cases[] = {{yellowthreatens, "I win"}, {drawgame, "draw"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string moves = c.moves;
+        if (moves.size() == 42) moves.pop_back();
+        setmoves(moves);
+        harness::clearboxes();
+        oncommand(cmdplay);
+        ASSERT_TRUE(harness::waitfor(settled));
+        const std::vector<scripted::Box> shown = harness::boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+        EXPECT_EQ(shown[0].caption, "game over");
+        EXPECT_EQ(discs(), 0);
+        EXPECT_EQ(movecount, 0);
+        EXPECT_EQ(replaylimit, 0);
+        EXPECT_EQ(humancolor, 1);
+        EXPECT_EQ(computercolor, -1);
+        // The finished game stays in the list, its last move the engine's column 0.
+        const int n = static_cast<int>(moves.size());
+        for (int i = 0; i < n; ++i) EXPECT_EQ(movelist[i], moves[i] - '0');
+        EXPECT_EQ(movelist[n], 0);
+    }
+}
+
+TEST_F(Turns, TwoPlayersAlternateFromYellow) {
+    twoplayers = 1;
+    const int columns[10] = {0, 1, 2, 3, 4, 5, 6, 0, 1, 2};
+    for (int i = 0; i < 10; ++i) {
+        click(columns[i]);
+        harness::pump();
+        EXPECT_FALSE(threadrunning());
+        EXPECT_EQ(cell(columns[i], heights[columns[i]] - 1), i % 2 == 0 ? 1 : -1) << "click " << i;
+    }
+    EXPECT_EQ(movecount, 10);
+    EXPECT_EQ(discs(), 10);
+}
+
+TEST_F(Turns, PlayInTwoPlayerModeMovesForTheSideToMove) {
+    twoplayers = 1;
+    click(3);
+    oncommand(cmdplay);
+    ASSERT_TRUE(harness::waitfor(settled));
+    ASSERT_EQ(movecount, 2);
+    EXPECT_EQ(cell(movelist[1], heights[movelist[1]] - 1), -1);
+    EXPECT_EQ(humancolor, 1);
+}
+
+TEST_F(Turns, AnalysisModeDropsNoEngineDisc) {
+    analysismode = 1;
+    click(3);
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(discs(), 1);
+    EXPECT_TRUE(reported());
+    EXPECT_EQ(humancolor, -1);
+    click(3);
+    EXPECT_EQ(cell(3, 1), -1);
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(discs(), 2);
+    EXPECT_EQ(humancolor, 1);
+    EXPECT_TRUE(menuitemenabled(cmdnewgame));
+}
+
+TEST_F(Turns, AnUnplayableEngineColumnIsNeitherPlayedNorRecorded) {
+    for (int column : {-1, 7, 100, 0}) {
+        SCOPED_TRACE(column);
+        setmoves("000000");  // yellow to move, column 0 full
+        const Snapshot before = snapshot();
+        // As Play leaves it: the engine's colour is the side to move.
+        thinking = 1;
+        humancolor = -humancolor;
+        computercolor = -computercolor;
+        playenginemove(column);
+        EXPECT_TRUE(snapshot() == before);  // the person, yellow, is to move
+        EXPECT_EQ(thinking, 0);
+        EXPECT_TRUE(harness::boxes().empty());
+    }
+}
+
+// The races: a command meets a search that is just starting or well under way.
+constexpr int rounds = 12;
+
+void startsearch(int round) {
+    setstatustext(statustext, "");
+    timelimit = forever;
+    oncommand(cmdplay);
+    ASSERT_EQ(thinking, 1);
+    if (round % 2) {
+        ASSERT_TRUE(harness::waitfor(reported));
+    }
+}
+
+std::string gamefile() {
+    const std::string name = "turns-race.c4";
+    std::FILE* f = std::fopen(name.c_str(), "w");
+    for (int i = 0; i < 42; ++i) std::fprintf(f, "%i ", i < 3 ? i + 2 : -1);
+    std::fclose(f);
+    return name;
+}
+
+TEST_F(Turns, NewGameLoadAndDropDuringASearchDiscardItsMove) {
+    const std::string file = gamefile();
+    struct Case {
+        const char* name;
+        void (*command)(const std::string&);
+        int limit;
+    } cases[] = {
+        {"new game", [](const std::string&) { oncommand(cmdnewgame); }, 0},
+        {"load", [](const std::string& f) { harness::scriptopen(f); oncommand(cmdload); }, 3},
+        {"drop", [](const std::string& f) { ondroppedfiles({f}); }, 3},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            setmoves("33");
+            startsearch(round);
+            c.command(file);
+            EXPECT_EQ(thinking, 0);
+            EXPECT_EQ(discs(), 0);
+            ASSERT_TRUE(harness::waitfor(settled));  // stopped: the Infinite level would never end
+            EXPECT_EQ(discs(), 0);
+            EXPECT_EQ(movecount, 0);
+            EXPECT_EQ(replaylimit, c.limit);
+            EXPECT_EQ(humancolor, 1);
+            EXPECT_TRUE(menuitemenabled(cmdnewgame));
+        }
+    }
+}
+
+TEST_F(Turns, TakeBackDuringASearchStopsItAndTakesThePersonsMoveBack) {
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        oncommand(cmdnewgame);
+        timelimit = forever;
+        setstatustext(statustext, "");
+        click(3);
+        harness::pump();  // the posted Play starts the search
+        ASSERT_EQ(thinking, 1);
+        if (round % 2) {
+            ASSERT_TRUE(harness::waitfor(reported));
+        }
+        oncommand(cmdtakeback);
+        EXPECT_EQ(thinking, 0);
+        EXPECT_EQ(discs(), 0);
+        EXPECT_EQ(humancolor, 1);  // yellow is to move again, and it is the person
+        ASSERT_TRUE(harness::waitfor(settled));
+        EXPECT_EQ(discs(), 0);
+        EXPECT_EQ(movecount, 0);
+        EXPECT_EQ(replaylimit, 1);
+        EXPECT_TRUE(menuitemenabled(cmdnewgame));
+    }
+}
+
+TEST_F(Turns, ForwardDuringASearchStopsItAndReplaysTheNextMove) {
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        setmoves("34");
+        oncommand(cmdtakeback);
+        oncommand(cmdtakeback);
+        ASSERT_EQ(discs(), 0);
+        startsearch(round);  // the engine opens as yellow
+        oncommand(cmdforward);
+        EXPECT_EQ(thinking, 0);
+        EXPECT_EQ(discs(), 1);
+        EXPECT_EQ(cell(3, 0), 1);
+        EXPECT_EQ(humancolor, -1);
+        ASSERT_TRUE(harness::waitfor(settled));
+        EXPECT_EQ(discs(), 1);
+        EXPECT_EQ(movecount, 1);
+        EXPECT_EQ(humancolor, -1);
+    }
+}
+
+TEST_F(Turns, PlayPressedTwiceQuicklyMakesOneMove) {
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        oncommand(cmdnewgame);
+        setstatustext(statustext, "");
+        timelimit = round % 2 ? forever : 0;
+        postcommand(cmdplay);
+        postcommand(cmdplay);
+        harness::pump();
+        if (round % 2) {
+            // The second Play may have come before the search cleared stopsearch and been lost, as
+            // the engine only looks at requests made once it searches: a Play now surely stops it.
+            ASSERT_TRUE(harness::waitfor(reported));
+            if (thinking) oncommand(cmdplay);
+        }
+        ASSERT_TRUE(harness::waitfor(settled));
+        EXPECT_EQ(discs(), 1);
+        EXPECT_EQ(movecount, 1);
+        EXPECT_EQ(humancolor, -1);
+    }
+}
+
+TEST_F(Turns, PlayAfterNewGameWaitsForTheOldSearchAndThenStarts) {
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        setmoves("33");
+        startsearch(round);
+        timelimit = 0;
+        oncommand(cmdnewgame);
+        oncommand(cmdplay);  // the old search's message is not in yet, so this one has to wait
+        click(3);            // the engine's turn is coming: the click is ignored
+        EXPECT_EQ(discs(), 0);
+        ASSERT_TRUE(harness::waitfor(settled));
+        ASSERT_EQ(discs(), 1);
+        EXPECT_EQ(cell(movelist[0], 0), 1);
+        EXPECT_EQ(humancolor, -1);
+        EXPECT_TRUE(menuitemenabled(cmdnewgame));
+    }
+}
+
+TEST_F(Turns, NewGameDropsAPlayThatWaitsForTheOldSearch) {
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        setmoves("33");
+        startsearch(round);
+        timelimit = 0;
+        oncommand(cmdnewgame);
+        oncommand(cmdplay);
+        oncommand(cmdnewgame);
+        ASSERT_TRUE(harness::waitfor(settled));
+        EXPECT_EQ(discs(), 0);
+        EXPECT_EQ(humancolor, 1);
+    }
+}
+
+TEST_F(Turns, CloseDuringASearchEndsItAtOnce) {
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        setmoves("33");
+        startsearch(round);
+        stopengine();
+        EXPECT_FALSE(threadrunning());
+        EXPECT_EQ(thinking, 0);
+        harness::pump();  // the stopped search's column never lands
+        EXPECT_EQ(discs(), 2);
+        EXPECT_EQ(movecount, 2);
+    }
+    // The next Play starts a fresh search.
+    timelimit = 0;
+    oncommand(cmdplay);
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(movecount, 3);
+}
+
+TEST(TurnsExit, LeavingTheProgramDuringASearchEndsPromptly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            harness::startwindow();
+            timelimit = forever;
+            oncommand(cmdplay);
+            harness::waitfor(reported);
+            std::exit(3);  // as Quit leaves the message loop; the search must not outlive the exit
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
