@@ -1,10 +1,12 @@
 // Turns between person and engine, driven through the window's handlers on the scripted layer:
 // clicks, Play, the engine's move and the commands that may meet a running search.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <fstream>
 #include <thread>
 #include <cstring>
 #include <string>
@@ -514,5 +516,29 @@ TEST(TurnsExit, LeavingTheProgramDuringASearchEndsPromptly) {
         },
         ::testing::ExitedWithCode(3), "");
 }
+
+#if !defined(__SANITIZE_THREAD__)  // the sanitizer's shadow memory needs an unlimited address space
+// In an address space with no room for another thread's stack, a click's Play cannot start the
+// engine: the person keeps the move and is told. Exits 0 when all of that holds.
+void playwithoutroomforathread() {
+    harness::startwindow();
+    harness::clearboxes();
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20);
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_AS, &limit);
+    click(3);
+    harness::pump();
+    const bool ok = !threadrunning() && thinking == 0 && humancolor == -1 && computercolor == 1 && movecount == 1 &&
+                    harness::boxes().size() == 1 && menuitemenabled(cmdnewgame);
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(TurnsExit, AThreadThatCannotBeCreatedLeavesThePersonToMoveAndSaysSo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(playwithoutroomforathread(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
