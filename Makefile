@@ -2,7 +2,6 @@
 #   make run    build and start the game
 #   make test   build and run the whole test suite
 BUILD ?= build
-TSANBUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 PLAYDIR = $(BUILD)/play
 
@@ -34,7 +33,11 @@ run: build
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE slow
 
-# All of the end-game set and as much of the middle-game set as fits in a few minutes.
+# The turns tests under ThreadSanitizer (also part of make test); their tree is $(BUILD)/tsan.
+test-tsan: build
+	@cd $(BUILD) && ctest --output-on-failure -L tsan
+
+# The medium benchmark sets, solved and checked against their published results.
 check-solve: build
 	@cd $(BUILD) && ctest --output-on-failure -L slow
 
@@ -43,4 +46,4 @@ bench: build
 	@if [ -x $(BUILD)/bench/engine-bench ]; then $(BUILD)/bench/engine-bench; fi
 
 clean:
-	rm -rf $(BUILD) $(TSANBUILD)
+	rm -rf $(BUILD)

@@ -91,7 +91,11 @@ void ClientArea::resizeEvent(QResizeEvent*) {
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) onleftbutton(e->position().toPoint().x(), e->position().toPoint().y());
+    // A press that the toolbar or the status bar left unhandled (an empty stretch of the bar)
+    // arrives here too; it belongs to that bar, not to the board below it.
+    const QPoint at = e->position().toPoint();
+    if (childAt(at)) return;
+    if (e->button() == Qt::LeftButton) onleftbutton(at.x(), at.y());
 }
 
 static std::vector<std::string> localfiles(const QMimeData* data) {

@@ -237,6 +237,17 @@ TEST(Window, ClickDropsADiscThatTakeBackRemoves) {
     EXPECT_EQ(at(shot, centre(cell).x(), centre(cell).y()), QColor(Qt::black));
 }
 
+TEST(Window, ClicksOnTheBarsDropNothing) {
+    oncommand(cmdnewgame);
+    // The empty stretch of the toolbar at the right, and the status bar, above column 6.
+    const int x = centre(cellrect(6, 0)).x();
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(x, toolbar->height() / 2));
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(x, statusbar->geometry().center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heights[6], 0);
+    EXPECT_EQ(movecount, 0);
+}
+
 TEST(Window, ResizeKeepsWidthHeightMinus40) {
     Rect start = windowrect();
     // The bottom edge pulled down until the window is 500 high.
