@@ -21,7 +21,7 @@ build: configure
 # The game starts in a folder that holds the help pages; c4.ini and dropstone.txt are written there.
 run: build
 	@mkdir -p $(PLAYDIR)
-	@cp resources/help2.htm resources/dstutorial.htm $(PLAYDIR)/ 2>/dev/null || true
+	@cp resources/help2.htm resources/dstutorial.htm resources/dropstone.css $(PLAYDIR)/
 	@if [ -x $(BUILD)/frontend/dropstone ]; then \
 	  cd $(PLAYDIR) && ../frontend/dropstone; \
 	else \
