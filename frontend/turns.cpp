@@ -23,6 +23,10 @@ namespace {
 // Main thread only.
 bool searching = false;    // an engine thread was started and its message has not been handled yet
 bool pendingplay = false;  // Play came while a discarded search was still running
+// A person's move posted Play and it has not run yet. Input can overtake a posted command here,
+// so clicks wait for it, and a command that replaces the board first makes it do nothing.
+bool playposted = false;
+bool dropposted = false;
 int pendinggeneration = 0; // gamegeneration when that Play came
 bool exithooked = false;
 
@@ -99,7 +103,7 @@ void startsearch() {
 
 void leftbutton(int x, int y) {
     (void)y;  // a click anywhere in a column's strip drops into that column
-    if (thinking || pendingplay) return;
+    if (thinking || pendingplay || playposted) return;
     if (clientwidth <= 0) return;
     const unsigned column = (static_cast<unsigned>(static_cast<std::uint16_t>(x)) * 7) / static_cast<unsigned>(clientwidth);
     if (column > 6) return;
@@ -118,10 +122,20 @@ void leftbutton(int x, int y) {
         return;
     }
     swapcolours();
-    if (!twoplayers) postcommand(cmdplay);
+    if (!twoplayers) {
+        playposted = true;
+        postcommand(cmdplay);
+    }
 }
 
 void play() {
+    if (playposted) {
+        playposted = false;
+        if (dropposted) {  // the board it was posted for has been replaced
+            dropposted = false;
+            return;
+        }
+    }
     if (thinking) {
         stopsearch = 1;  // move now, with the last finished iteration's column
         return;
@@ -197,6 +211,7 @@ void enginemovearrived(std::int64_t value) {
 
 void cancelsearch() {
     pendingplay = false;
+    if (playposted) dropposted = true;
     if (!searching) return;
     searchcancel = 1;  // before stopsearch: the engine thread tests it after clearing stopsearch
     stopsearch = 1;

@@ -133,6 +133,32 @@ protected:
     }
 };
 
+// Input can overtake the Play that a person's move posts: a second click waits for it, and a
+// command that replaces the board first leaves it with nothing to do.
+TEST_F(Turns, InputBeforeThePostedPlay) {
+    click(3);
+    click(4);
+    EXPECT_EQ(discs(), 1) << "the second click came before the engine's turn began";
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(discs(), 2);
+    EXPECT_EQ(humancolor, 1);
+
+    click(2);
+    oncommand(cmdnewgame);
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(discs(), 0) << "no engine move on the new board";
+    EXPECT_EQ(humancolor, 1);
+
+    click(3);
+    oncommand(cmdtakeback);
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(discs(), 0);
+    EXPECT_EQ(humancolor, 1);
+    oncommand(cmdplay);  // a Play of the person's own still starts the engine
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(discs(), 1);
+}
+
 TEST_F(Turns, PlayOnEmptyBoardGivesTheEngineYellowAndThePersonRed) {
     oncommand(cmdplay);
     ASSERT_TRUE(harness::waitfor(settled));
