@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +130,13 @@ bool scanintegertext(std::FILE* f, long long& value, std::string& text) {
 }
 
 std::string errnotext(int error) { return std::strerror(error); }
+
+// The saved-game format: the 42 entries, each "%i ", nothing else. False on a write error.
+bool writeentries(std::FILE* f) {
+    for (const int m : movelist)
+        if (std::fprintf(f, "%i ", m) < 0) return false;
+    return std::fflush(f) == 0;
+}
 
 // Load's steps after the reset: read the file and report what went wrong.
 void loadandreport(const std::string& name) {
@@ -293,26 +302,43 @@ bool loadgamefile(const std::string& name, std::string& error) {
 }
 
 bool savegamefile(const std::string& name, std::string& error) {
-    // Written beside the target and renamed over it, so a failure never leaves a cut-off game in
-    // place of a good one.
-    std::string temp = name + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
     auto fail = [&](int code) {
         error = "Dropstone could not save the game in\n" + name + ":\n" + errnotext(code);
         return false;
     };
-    if (fd < 0) return fail(errno);
-    // mkstemp makes the file private; a saved game gets the ordinary mode (or keeps the old file's).
-    struct stat old;
-    mode_t mode;
-    if (stat(name.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+    // Through a link, the game goes into the file it points at.
+    std::string target = name;
+    if (char* real = realpath(name.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
     }
-    fchmod(fd, mode);
+    struct stat old;
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && access(target.c_str(), W_OK) != 0) return fail(errno);
+
+    // Written beside the target and renamed over it, so a failure never leaves a cut-off game in
+    // place of a good one. The new file gets the umask's mode like any other; a replaced one keeps its own.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+        temp = target + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int code = errno;
+        // A folder that takes no new files, holding a file that may be written: write it in place.
+        if (exists && (code == EACCES || code == EROFS || code == EPERM)) {
+            std::FILE* f = std::fopen(target.c_str(), "w");
+            if (!f) return fail(errno);
+            const bool ok = writeentries(f);
+            const int werr = errno;
+            if (std::fclose(f) != 0 || !ok) return fail(ok ? errno : werr);
+            return true;
+        }
+        return fail(code);
+    }
+    if (exists) fchmod(fd, old.st_mode & 07777);
     std::FILE* f = fdopen(fd, "w");
     if (!f) {
         const int code = errno;
@@ -320,16 +346,13 @@ bool savegamefile(const std::string& name, std::string& error) {
         unlink(temp.c_str());
         return fail(code);
     }
-    bool ok = true;
-    for (int i = 0; i < 42 && ok; i++) ok = std::fprintf(f, "%i ", movelist[i]) > 0;
-    if (ok) ok = std::fflush(f) == 0;
-    if (ok) ok = fsync(fileno(f)) == 0;
+    bool ok = writeentries(f) && fsync(fileno(f)) == 0;
     int code = ok ? 0 : errno;
     if (std::fclose(f) != 0 && ok) {
         ok = false;
         code = errno;
     }
-    if (ok && std::rename(temp.c_str(), name.c_str()) != 0) {
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         code = errno;
     }

@@ -210,6 +210,23 @@ TEST_F(FrontEnd, SaveReplacesAnOlderLongerFileWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(FrontEnd, SaveThroughALinkWritesTheFileItNamesAndKeepsItsMode) {
+    writefile("real.c4", "old");
+    ASSERT_EQ(chmod("real.c4", 0640), 0);
+    std::filesystem::create_symlink("real.c4", "link.c4");
+    moves({4});
+    scripted::answerdialog("link.c4");
+    oncommand(cmdsave);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.c4"));
+    EXPECT_EQ(readfile("real.c4"), savedtext({4}));
+    struct stat st;
+    ASSERT_EQ(stat("real.c4", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files++, (void)e;
+    EXPECT_EQ(files, 2) << "no temporary file is left";
+}
+
 TEST_F(FrontEnd, SaveThatCannotWriteNamesTheFileAndTheReason) {
     scripted::answerdialog("missing/game.c4");
     oncommand(cmdsave);
