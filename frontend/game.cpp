@@ -37,11 +37,6 @@ namespace {
 const FileFilter savefilters[2] = {{"four in a row games *.c4", " *.c4"}, {" all files *.*", " *.*"}};
 const FileFilter loadfilters[1] = {{"four in a row games *.c4", " *.c4"}};
 
-void swapcolours() {
-    computercolor = -computercolor;
-    humancolor = -humancolor;
-}
-
 void redraw() {
     drawboard(false);
     invalidatewindow();
@@ -151,6 +146,16 @@ bool scaninteger(std::FILE* f, long long& value) {
     return scanintegertext(f, value, text);
 }
 
+void swapcolours() {
+    computercolor = -computercolor;
+    humancolor = -humancolor;
+}
+
+void startafresh() {
+    resetboardandcolours();  // resetgame also sets movecount to 0
+    replaylimit = 0;
+}
+
 int checkgameover(const int cells[42]) {
     for (int c0 = 0; c0 <= 3; c0++)
         for (int r0 = 0; r0 <= 5; r0++)
@@ -212,9 +217,7 @@ void resetgame() {
 }
 
 void newgame() {
-    resetboardandcolours();
-    movecount = 0;
-    replaylimit = 0;
+    startafresh();
     for (int& m : movelist) m = -1;
 }
 

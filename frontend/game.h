@@ -27,6 +27,10 @@ bool replaydisc(int column, int colour);
 // 1: four in a line; 2: full board; 0: neither.
 int checkgameover(const int cells[42]);
 void resetgame();
+// Negates both colours: the person's and the engine's roles change sides.
+void swapcolours();
+// The empty board of a finished game: the person plays yellow, nothing to replay; movelist is kept.
+void startafresh();
 
 void newgame();
 void takeback();

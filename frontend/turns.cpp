@@ -40,26 +40,12 @@ int searchgeneration;
 // thread right after it clears stopsearch, so a cancel that came before that clear still stops it.
 std::atomic<int> searchcancel{0};
 
-void swapcolours() {
-    computercolor = -computercolor;
-    humancolor = -humancolor;
-}
-
 // The side to move from the disc count (yellow opens every game) becomes the person's colour.
 void persontomove() {
     int discs = 0;
     for (int h : heights) discs += h;
     humancolor = discs % 2 == 0 ? 1 : -1;
     computercolor = -humancolor;
-}
-
-// The end of a game, once its box is closed: an empty board with the person to play yellow.
-void aftergameover() {
-    resetgame();
-    movecount = 0;
-    computercolor = -1;
-    humancolor = 1;
-    replaylimit = 0;
 }
 
 std::int64_t packmove(int column, int generation) {
@@ -117,7 +103,7 @@ void leftbutton(int x, int y) {
             messagebox("game over", "game over!");
         else
             messagebox("I lose", "game over");
-        aftergameover();
+        startafresh();
         postcommand(cmdnewgame);
         return;
     }
@@ -181,7 +167,7 @@ void playenginemove(int column) {
     if (r != -1) recordmove(column);
     if (r == 1 || r == 2) {
         messagebox(r == 1 ? "I win" : "draw", "game over");
-        aftergameover();  // movelist keeps the finished game, so it can still be saved
+        startafresh();  // movelist keeps the finished game, so it can still be saved
     }
     thinking = 0;
 }

@@ -111,7 +111,6 @@ inline constexpr Colour darkgrey{64, 64, 64};  // the stock dark grey brush
 Bitmap* createbitmap(int width, int height);
 void deletebitmap(Bitmap* b);
 void selectbrush(Bitmap* b, Colour brush);
-Colour selectedbrush(const Bitmap* b);
 // Fills the rectangle (right and bottom exclusive) with the selected brush.
 void patternfill(Bitmap* b, const Rect& r);
 // An ellipse filling the box (right and bottom exclusive), filled with the selected brush and

@@ -25,7 +25,6 @@ void selectbrush(Bitmap* b, Colour brush) {
     if (b) b->brush = brush;
 }
 
-Colour selectedbrush(const Bitmap* b) { return b ? b->brush : Colour{0, 0, 0}; }
 
 void patternfill(Bitmap* b, const Rect& r) {
     if (!b) return;

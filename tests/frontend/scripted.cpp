@@ -285,7 +285,6 @@ Bitmap* createbitmap(int width, int height) {
 }
 void deletebitmap(Bitmap* b) { delete b; }
 void selectbrush(Bitmap* b, Colour brush) { b->brush = brush; }
-Colour selectedbrush(const Bitmap* b) { return b->brush; }
 
 namespace {
 void setpixel(Bitmap* b, int x, int y, Colour c) {
