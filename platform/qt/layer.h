@@ -38,7 +38,7 @@ public:
     // Places the outer frame at r, taking the window system's frame into account.
     void setouter(const Rect& r);
     Rect outer() const;
-    bool destroyed = false;  // ondestroy has run
+    bool destroyhandled = false;  // ondestroy has run
 
 protected:
     void closeEvent(QCloseEvent*) override;

@@ -176,7 +176,7 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 
 void MainWindow::applysizing(bool settled) {
     if (!settled) sizingqueued = false;
-    if (isMaximized() || isFullScreen() || isMinimized() || destroyed) return;
+    if (isMaximized() || isFullScreen() || isMinimized() || destroyhandled) return;
     Rect now = outer();
     Rect r = now;
     onsizing(r);
@@ -191,8 +191,8 @@ void MainWindow::applysizing(bool settled) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    if (!destroyed) {
-        destroyed = true;
+    if (!destroyhandled) {
+        destroyhandled = true;
         ondestroy();
     }
     e->accept();
