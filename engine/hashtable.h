@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "threats.h"
+
 // data word: bits 0-11 value (signed), 12-13 bound, 14-21 depth (signed), 22-25 best move index.
 // Bits 26-31 carry the generation of the search that wrote the entry (see hashclear).
 struct HashEntry {
@@ -24,12 +26,97 @@ extern std::int64_t hashmisses;
 // Empties every slot and zeroes the counters.
 void hashclear();
 
-// Returns 1 when the table decides the node (value set). May raise alpha or lower beta.
-// index: best-move index of the last slot that matched, or -1.
-int hashlookup(int depth, int& alpha, int& beta, int& value, int& index);
-
-// alpha and beta as the node received them.
-void hashstore(int depth, int alpha, int beta, int result, int index);
 
 // The entry of a slot as a search would read it: a slot left by an earlier search reads as empty.
 HashEntry hashread(int slot);
+
+// Clearing 32 MiB before every search costs more than most end-game searches, so a clear only
+// advances the generation kept in the data word's unused top bits. A slot of another generation
+// reads exactly like one filled with zero bits; the table is really zeroed when the count wraps.
+inline constexpr int hashgenshift = 26;
+inline constexpr std::uint32_t hashfieldmask = (1u << hashgenshift) - 1;
+extern std::uint32_t hashgeneration;
+
+inline bool hashcurrent(const HashEntry& e) { return (e.data >> hashgenshift) == hashgeneration; }
+inline int hashdepth(std::uint32_t data) { return static_cast<std::int8_t>((data >> 14) & 0xFF); }
+
+// Returns 1 when the table decides the node (value set). May raise alpha or lower beta.
+// index: best-move index of the last slot that matched, or -1.
+inline int hashlookup(int depth, int& alpha, int& beta, int& value, int& index) {
+    index = -1;
+    const auto high = static_cast<std::uint32_t>(hashkey >> 32);
+    const HashEntry* window = &hashtable[hashkey & hashmask];
+    for (int i = 0; i < 4; ++i) {
+        const HashEntry& e = window[i];
+        std::uint32_t data;
+        if (hashcurrent(e)) {
+            if (e.check != high) continue;
+            data = e.data;
+        } else {
+            if (high != 0) continue;
+            data = 0;  // an empty slot matches a key with a zero high half
+        }
+        ++hashhits;
+        index = static_cast<int>((data >> 22) & 0xF);
+        if (hashdepth(data) < depth) return 0;
+        const int v = signextend12(data);
+        switch ((data >> 12) & 3) {
+            case exact:
+                value = v;
+                return 1;
+            case lower:
+                if (v >= beta) {
+                    value = v;
+                    return 1;
+                }
+                if (v > alpha) {
+                    alpha = v;
+                    return 0;
+                }
+                break;
+            case upper:
+                if (v <= alpha) {
+                    value = v;
+                    return 1;
+                }
+                if (v < beta) {
+                    beta = v;
+                    return 0;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    ++hashmisses;
+    return 0;
+}
+
+// alpha and beta as the node received them.
+inline void hashstore(int depth, int alpha, int beta, int result, int index) {
+    int bound = exact;
+    if (result >= beta) bound = lower;
+    if (result <= alpha) bound = upper;
+    const std::uint32_t data = (static_cast<std::uint32_t>(result) & 0xFFF) | (static_cast<std::uint32_t>(bound) << 12) |
+                               ((static_cast<std::uint32_t>(depth) & 0xFF) << 14) |
+                               ((static_cast<std::uint32_t>(index) & 0xF) << 22) | (hashgeneration << hashgenshift);
+    const auto high = static_cast<std::uint32_t>(hashkey >> 32);
+    HashEntry* window = &hashtable[hashkey & hashmask];
+    int victim = 0;
+    int victimdepth = 1 << 30;
+    for (int i = 0; i < 4; ++i) {
+        HashEntry& e = window[i];
+        const bool live = hashcurrent(e);
+        const std::uint32_t check = live ? e.check : 0;
+        if (check == 0 || check == high) {
+            e = {high, data};
+            return;
+        }
+        const int d = hashdepth(e.data);  // live here: an outdated slot reads as empty above
+        if (d < victimdepth) {
+            victimdepth = d;
+            victim = i;
+        }
+    }
+    window[victim] = {high, data};
+}

@@ -17,6 +17,18 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
     ++nodes;
     if (ply > maxply) maxply = ply;
 
+    // Moves are generated before the probe, which does not depend on them, so that the children's
+    // table windows are already on their way while this node's own probe waits for memory.
+    Bitboard moves[7];
+    const int n = generatemoves(p, moves);
+    if (depth >= 2) {
+        const int side = p.tomove == 2 ? yellowcode : redcode;
+        for (int i = 0; i < n; ++i) {
+            const HashEntry* window = &hashtable[(hashkey ^ keytable[side][cellindex(moves[i])]) & hashmask];
+            __builtin_prefetch(window);
+            __builtin_prefetch(window + 3);  // a window of 32 bytes may straddle two cache lines
+        }
+    }
     const int alpha0 = alpha;
     const int beta0 = beta;
     int tableindex = -1;
@@ -24,9 +36,6 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
         int value;
         if (hashlookup(depth, alpha, beta, value, tableindex)) return value;
     }
-
-    Bitboard moves[7];
-    const int n = generatemoves(p, moves);
     if (n == 0) return 0;
     if (depth <= 0 && !onthreat(moves, n, threats)) return horizoneval(p, threats);
 
@@ -54,15 +63,6 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
 
     const ThreatSet saved = threats;
     const std::uint64_t savedkey = hashkey;
-    if (depth >= 2) {
-        // The children will probe the table: start fetching their windows now, all at once.
-        const int side = p.tomove == 2 ? yellowcode : redcode;
-        for (int i = 0; i < n; ++i) {
-            const HashEntry* window = &hashtable[(savedkey ^ keytable[side][cellindex(moves[i])]) & hashmask];
-            __builtin_prefetch(window);
-            __builtin_prefetch(window + 3);  // a window of 32 bytes may straddle two cache lines
-        }
-    }
     int bestvalue = -1000;
     int bestindex = 0;
     // The root's reported move: the first searched move with the highest value. A repeat search
