@@ -3,6 +3,7 @@
 #   make test   build and run the whole test suite
 BUILD ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 PLAYDIR = $(BUILD)/play
 
 .PHONY: all deps configure build run test test-tsan bench check-solve clean
