@@ -405,7 +405,10 @@ void setstatusparts(const int* rightedges, int count) {
 }
 
 void setstatusbartext(int part, const char* text) {
-    if (QLabel* label = statuspart(part)) label->setText(QString::fromUtf8(text));
+    if (QLabel* label = statuspart(part)) {
+        label->setText(QString::fromUtf8(text));
+        label->setToolTip(label->text());  // the engine's line is wider than the window at its start size
+    }
 }
 
 int statusbarheight() { return statusbar ? statusbar->sizeHint().height() : 0; }

@@ -196,6 +196,7 @@ TEST(Window, StatusBarShowsEachNewEngineLine) {
     const char* line = "depth 7/11 move 3 value 0 nodes 1234 time 0.25 hash 12.5 4.9kN/s";
     setstatustext(statustext, line);
     EXPECT_TRUE(waitfor([&] { return part->text() == line; }, 1000));
+    EXPECT_EQ(part->toolTip(), line) << "the whole line, also where the bar cuts it";
     // As after a new game: the bar is cleared, and the same line is not sent again.
     setstatusbartext(0, "");
     QTest::qWait(350);
