@@ -25,7 +25,6 @@ void selectbrush(Bitmap* b, Colour brush) {
     if (b) b->brush = brush;
 }
 
-
 void patternfill(Bitmap* b, const Rect& r) {
     if (!b) return;
     QPainter p(&b->image);
