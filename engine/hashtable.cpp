@@ -28,9 +28,3 @@ void hashclear() {
     hashmisses = 0;
 }
 
-HashEntry hashread(int slot) {
-    const HashEntry& e = hashtable[slot];
-    if (!hashcurrent(e)) return {0, 0};
-    return {e.check, e.data & hashfieldmask};
-}
-

@@ -26,10 +26,6 @@ extern std::int64_t hashmisses;
 // Empties every slot and zeroes the counters.
 void hashclear();
 
-
-// The entry of a slot as a search would read it: a slot left by an earlier search reads as empty.
-HashEntry hashread(int slot);
-
 // Clearing 32 MiB before every search costs more than most end-game searches, so a clear only
 // advances the generation kept in the data word's unused top bits. A slot of another generation
 // reads exactly like one filled with zero bits; the table is really zeroed when the count wraps.
@@ -40,22 +36,23 @@ extern std::uint32_t hashgeneration;
 inline bool hashcurrent(const HashEntry& e) { return (e.data >> hashgenshift) == hashgeneration; }
 inline int hashdepth(std::uint32_t data) { return static_cast<std::int8_t>((data >> 14) & 0xFF); }
 
+// The entry of a slot as a search reads it: a slot left by an earlier search reads as zero bits.
+inline HashEntry hashread(std::uint32_t slot) {
+    const HashEntry& e = hashtable[slot];
+    if (!hashcurrent(e)) return {0, 0};
+    return {e.check, e.data & hashfieldmask};
+}
+
 // Returns 1 when the table decides the node (value set). May raise alpha or lower beta.
 // index: best-move index of the last slot that matched, or -1.
 inline int hashlookup(int depth, int& alpha, int& beta, int& value, int& index) {
     index = -1;
     const auto high = static_cast<std::uint32_t>(hashkey >> 32);
-    const HashEntry* window = &hashtable[hashkey & hashmask];
-    for (int i = 0; i < 4; ++i) {
-        const HashEntry& e = window[i];
-        std::uint32_t data;
-        if (hashcurrent(e)) {
-            if (e.check != high) continue;
-            data = e.data;
-        } else {
-            if (high != 0) continue;
-            data = 0;  // an empty slot matches a key with a zero high half
-        }
+    const auto slot = static_cast<std::uint32_t>(hashkey & hashmask);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const HashEntry e = hashread(slot + i);
+        if (e.check != high) continue;  // an empty slot matches a key with a zero high half
+        const std::uint32_t data = e.data;
         ++hashhits;
         index = static_cast<int>((data >> 22) & 0xF);
         if (hashdepth(data) < depth) return 0;
@@ -101,22 +98,20 @@ inline void hashstore(int depth, int alpha, int beta, int result, int index) {
                                ((static_cast<std::uint32_t>(depth) & 0xFF) << 14) |
                                ((static_cast<std::uint32_t>(index) & 0xF) << 22) | (hashgeneration << hashgenshift);
     const auto high = static_cast<std::uint32_t>(hashkey >> 32);
-    HashEntry* window = &hashtable[hashkey & hashmask];
-    int victim = 0;
+    const auto slot = static_cast<std::uint32_t>(hashkey & hashmask);
+    std::uint32_t victim = slot;
     int victimdepth = 1 << 30;
-    for (int i = 0; i < 4; ++i) {
-        HashEntry& e = window[i];
-        const bool live = hashcurrent(e);
-        const std::uint32_t check = live ? e.check : 0;
-        if (check == 0 || check == high) {
-            e = {high, data};
+    for (std::uint32_t i = slot; i < slot + 4; ++i) {
+        const HashEntry e = hashread(i);
+        if (e.check == 0 || e.check == high) {
+            hashtable[i] = {high, data};
             return;
         }
-        const int d = hashdepth(e.data);  // live here: an outdated slot reads as empty above
+        const int d = hashdepth(e.data);
         if (d < victimdepth) {
             victimdepth = d;
             victim = i;
         }
     }
-    window[victim] = {high, data};
+    hashtable[victim] = {high, data};
 }
