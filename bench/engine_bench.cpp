@@ -79,12 +79,7 @@ void BM_alphabeta(benchmark::State& state) {
     setup();
     Position p = opening();
     for (auto _ : state) {
-        hashclear();
-        threats = findthreats(p);
-        hashkey = positionkey(p);
-        nodes = 0;
-        ply = 0;
-        maxply = 0;
+        newsearch(p);
         benchmark::DoNotOptimize(alphabeta(p, 15, -1000, 1000));
     }
     state.counters["nodes"] = static_cast<double>(nodes);

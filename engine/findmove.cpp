@@ -13,6 +13,7 @@
 std::mutex statuslock;
 void (*reportline)(const char* line) = nullptr;
 std::FILE* searchlog = nullptr;
+std::string searchlogname = "dropstone.txt";
 
 void setstatustext(char* buffer, const char* line) {
     if (!buffer) return;
@@ -28,7 +29,15 @@ void copystatustext(const char* buffer, char* out) {
 
 void opensearchlog() {
     // Without a log the search runs all the same; the lines just go nowhere.
-    searchlog = std::fopen("dropstone.txt", "w");
+    searchlog = searchlogname.empty() ? nullptr : std::fopen(searchlogname.c_str(), "w");
+}
+
+void initengine() {
+    opensearchlog();
+    buildlinetable();
+    buildcelllines();
+    buildkeytable();
+    engineready = 1;
 }
 
 namespace {
@@ -70,15 +79,8 @@ void formatreport(char* line, int depth, int maxdepth, int movenumber, int value
 }
 
 void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext) {
-    hashclear();
-    threats = findthreats(p);
+    newsearch(p);
     const std::int64_t start = clockms();
-    nodes = 0;
-    ply = 0;
-    maxply = 0;
-    hashhits = 0;
-    hashmisses = 0;
-    hashkey = positionkey(p);
     const int empty = 42 - bitcount(p.yellow | p.red);
     printboard(p, searchlog);
     movenumber = fallbackmove(p);

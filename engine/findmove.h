@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "position.h"
 
@@ -23,8 +24,12 @@ void copystatustext(const char* buffer, char* out);
 // Called on the engine thread with every report line, after it went into the status text.
 extern void (*reportline)(const char* line);
 
-extern std::FILE* searchlog;  // "dropstone.txt", open for the life of the process (null if it can't be)
+extern std::FILE* searchlog;  // open for the life of the process (null if it can't be, or no name)
+extern std::string searchlogname;  // "dropstone.txt" unless the program names another; "" for none
 void opensearchlog();
+
+// Opens the search log and builds every table; sets engineready. findmove calls it once.
+void initengine();
 
 // Returns the column (0 to 6) to play for colour (+1 yellow, -1 red) on board (42 cells, 6c + r).
 // The stop, search-win, option B and analysis arguments are not read: the search reads stopsearch.

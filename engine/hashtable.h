@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "threats.h"
+#include "position.h"
 
 // data word: bits 0-11 value (signed), 12-13 bound, 14-21 depth (signed), 22-25 best move index.
 // Bits 26-31 carry the generation of the search that wrote the entry (see hashclear).

@@ -1,7 +1,5 @@
 #include "position.h"
 
-#include "findmove.h"
-
 const int columnorder[7] = {3, 2, 4, 1, 5, 0, 6};
 Bitboard linetable[69];
 LineList celllines[64];
@@ -18,8 +16,6 @@ int nextrandom() {
 }
 
 void seedrandom(std::uint32_t x) { randstate = x; }
-
-std::uint32_t randomstate() { return randstate; }
 
 Position boardtoposition(const int board[42], int colour) {
     Position p{0, 0, colour == 1 ? 2 : -1};
@@ -81,12 +77,4 @@ void buildkeytable() {
                 key += static_cast<std::uint64_t>(nextrandom()) << offset;
             entry = key;
         }
-}
-
-void initengine() {
-    opensearchlog();
-    buildlinetable();
-    buildcelllines();
-    buildkeytable();
-    engineready = 1;
 }

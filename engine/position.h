@@ -56,7 +56,9 @@ inline int bitcount(Bitboard b) { return std::popcount(b); }
 // The engine's random source: 15-bit draws from a 32-bit linear congruential state.
 int nextrandom();
 void seedrandom(std::uint32_t x);
-std::uint32_t randomstate();
+
+// Sign-extends a 12-bit two's-complement field (the value field of table and cache entries).
+inline int signextend12(std::uint32_t v) { return static_cast<int>((v & 0xFFF) ^ 0x800) - 0x800; }
 
 // board: 42 cells, column-major (6c + r); +1 yellow, -1 red. colour +1 gives tomove 2, else -1.
 Position boardtoposition(const int board[42], int colour);
@@ -99,10 +101,7 @@ std::uint64_t keyofcells(Bitboard yellow, Bitboard red);
 // The key of a position's discs; the side to move is not part of it.
 inline std::uint64_t positionkey(const Position& p) { return keyofcells(p.yellow, p.red); }
 
-// The table builders, in the order initengine runs them.
+// The table builders, in the order initengine (findmove.h) runs them.
 void buildlinetable();
 void buildcelllines();
 void buildkeytable();
-
-// Opens the search log and builds every table; sets engineready.
-void initengine();

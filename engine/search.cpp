@@ -12,6 +12,15 @@ int maxply = 0;
 Bitboard killer[42];
 Bitboard bestmove = 0;
 
+void newsearch(const Position& p) {
+    hashclear();
+    threats = findthreats(p);
+    nodes = 0;
+    ply = 0;
+    maxply = 0;
+    hashkey = positionkey(p);
+}
+
 int alphabeta(Position& p, int depth, int alpha, int beta) {
     if (stopsearch.load(std::memory_order_relaxed)) return 0;
     ++nodes;

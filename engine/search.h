@@ -13,5 +13,9 @@ extern int maxply;
 extern Bitboard killer[42];
 extern Bitboard bestmove;  // best move of the last completed root node
 
+// A new search of root p: empties the table and its counters, zeroes nodes, ply and maxply, and
+// sets the root's threat squares and key. Killers and the evaluation cache are kept.
+void newsearch(const Position& p);
+
 // Score for the side to move; p, ply, hashkey and threats come back as they were.
 int alphabeta(Position& p, int depth, int alpha, int beta);

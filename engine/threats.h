@@ -22,9 +22,6 @@ extern ThreatSet threats;  // the search's current threat squares
 extern EvalEntry evalcache[evalcachesize];
 extern int randomness;  // noise amount added to every horizon value
 
-// Sign-extends a 12-bit two's-complement field.
-inline int signextend12(std::uint32_t v) { return static_cast<int>((v & 0xFFF) ^ 0x800) - 0x800; }
-
 // The threat squares of both sides, from the discs alone.
 ThreatSet findthreats(const Position& p);
 

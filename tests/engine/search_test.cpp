@@ -15,12 +15,7 @@ struct Search : testing::Test {
         int colour;
         playmoves(moves, board, colour);
         Position p = boardtoposition(board, colour);
-        hashclear();
-        threats = findthreats(p);
-        nodes = 0;
-        ply = 0;
-        maxply = 0;
-        hashkey = positionkey(p);
+        newsearch(p);
         return p;
     }
 };
