@@ -1,10 +1,11 @@
 // The off-screen bitmap and the one drawing routine: the 42 cells as circles below the toolbar.
 #include "render.h"
 
-#include "game.h"
-#include "mainwindow.h"
-
 Bitmap* memdc = nullptr;
+int screenw;
+int screenh;
+int clientwidth;
+int boardheight;
 
 void creatememdc() {
     memdc = createbitmap(screenw, screenh);
@@ -17,6 +18,11 @@ void deletememdc() {
     memdc = nullptr;
 }
 
+void setboardsize(int width, int height) {
+    clientwidth = width;
+    boardheight = height - toolbarheight;
+}
+
 Rect cellbox(int column, int row, int width, int height, int captionheight) {
     int w = width / 7;
     int h = (height - captionheight) / 6;
@@ -27,7 +33,7 @@ Rect cellbox(int column, int row, int width, int height, int captionheight) {
 // cells always ends above the status bar.
 Rect cellrect(int column, int row) { return cellbox(column, row, clientwidth, boardheight, statusbarheight()); }
 
-void drawboard(bool full) {
+void drawboard(const int cells[42], bool full) {
     if (!memdc) return;
     int caption = statusbarheight();
     if (full) {
@@ -36,7 +42,7 @@ void drawboard(bool full) {
     }
     for (int c = 0; c < 7; c++) {
         for (int r = 0; r < 6; r++) {
-            int cell = board[6 * c + r];
+            int cell = cells[6 * c + r];
             // Three separate tests: any other value keeps the brush selected last.
             if (cell == 1) selectbrush(memdc, yellowdisc);
             if (cell == -1) selectbrush(memdc, reddisc);

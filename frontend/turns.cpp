@@ -1,4 +1,4 @@
-// Turns between person and engine: clicks, Play, the engine thread and the move it hands back.
+// Turns between person and engine, the engine thread, and the commands that change the record.
 //
 // Threads: the main thread owns the game record, the colours and every platform call. The engine
 // thread searches a copy of the board taken when Play started it, and its only way back is
@@ -7,18 +7,25 @@
 // discarded search is still winding down waits for that thread's message and starts then.
 #include "turns.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-#include "commands.h"
-#include "findmove.h"
 #include "game.h"
-#include "mainwindow.h"
 #include "platform.h"
+#include "render.h"
+#include "resources.h"
+#include "savedgame.h"
 #include "search.h"
+#include "settings.h"
+
+std::atomic<int> thinking{0};
+char statustext[statustextsize];
+std::atomic<int> gamegeneration{0};
 
 namespace {
+
+const FileFilter savefilters[2] = {{"four in a row games *.c4", " *.c4"}, {" all files *.*", " *.*"}};
+const FileFilter loadfilters[1] = {{"four in a row games *.c4", " *.c4"}};
 
 // Main thread only.
 bool searching = false;    // an engine thread was started and its message has not been handled yet
@@ -27,8 +34,9 @@ bool pendingplay = false;  // Play came while a discarded search was still runni
 // so clicks wait for it, and a command that replaces the board first makes it do nothing.
 bool playposted = false;
 bool dropposted = false;
-int pendinggeneration = 0; // gamegeneration when that Play came
+int pendinggeneration = 0;  // gamegeneration when that Play came
 bool exithooked = false;
+int searchserial = 0;       // numbers the searches, so a message names the one it ends
 
 // Written by the main thread before the engine thread starts, read by the engine thread only,
 // not written again until that thread has been joined.
@@ -39,25 +47,27 @@ int searchgeneration;
 // Set by the main thread when the running search's column is no longer wanted. Read by the engine
 // thread right after it clears stopsearch, so a cancel that came before that clear still stops it.
 std::atomic<int> searchcancel{0};
+// Play while the engine thinks: move now. Cleared only when a new search is started, so a request
+// that comes before the engine thread has cleared stopsearch is not lost.
+std::atomic<int> movenow{0};
 
-// The side to move from the disc count (yellow opens every game) becomes the person's colour.
-void persontomove() {
-    int discs = 0;
-    for (int h : heights) discs += h;
-    humancolor = discs % 2 == 0 ? 1 : -1;
-    computercolor = -humancolor;
-}
-
-std::int64_t packmove(int column, int generation) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(generation)) << 32 |
+std::int64_t packmove(int column, int serial) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(serial)) << 32 |
                                      static_cast<std::uint32_t>(column));
 }
 int movecolumn(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
-int movegeneration(std::int64_t value) {
+int moveserial(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32));
 }
 
 void exithook() { stopengine(); }
+
+// The board is about to change under a search that may be running: it is stopped, its column
+// thrown away and the move given back to the person; the new generation marks the board.
+void boardreplaced() {
+    ++gamegeneration;
+    cancelsearch();
+}
 
 // Play's second half: the engine's colour becomes the side to move and its thread starts.
 void startsearch() {
@@ -67,6 +77,8 @@ void startsearch() {
     searchcolour = computercolor;
     searchgeneration = gamegeneration;
     searchcancel = 0;
+    movenow = 0;
+    ++searchserial;
     // The New Game item is grayed here, on the main thread, for the engine thread never touches the menu.
     enablemenuitem(cmdnewgame, false);
     if (!exithooked) {
@@ -85,7 +97,91 @@ void startsearch() {
     }
 }
 
+// Load's steps after the file was chosen: read and check it, and only then replace the game.
+void loadfile(const std::string& name) {
+    std::string text, reason;
+    if (!readsmallfile(name, savedgamelimit, text, reason)) {
+        messagebox(("Dropstone could not load the file\n" + name + ":\n" + reason + ".").c_str(), "Load Game");
+        return;
+    }
+    int entries[42];
+    int limit;
+    if (!readsavedgame(text, entries, limit, reason)) {
+        messagebox(("The file " + name + " " + reason + ".").c_str(), "Load Game");
+        return;
+    }
+    resetgame();
+    computercolor = -1;
+    humancolor = 1;
+    setmovelist(entries, limit);
+}
+
 }  // namespace
+
+// ---- The record on screen -----------------------------------------------------------------
+
+void redraw(bool full) {
+    drawboard(board, full);
+    invalidatewindow();
+}
+
+int dropdisc(int column, int colour) {
+    const int r = placedisc(column, colour);
+    if (r != -1) redraw(false);
+    return r;
+}
+
+void resetgame() {
+    boardreplaced();
+    // A search still winding down keeps its stop request; with none, no stale request is left.
+    stopsearch = threadrunning() ? 1 : 0;
+    clearboard();
+    thinking = 0;
+    redraw(true);
+    for (int part = 0; part < 5; part++) setstatusbartext(part, "");
+}
+
+void newgame() {
+    resetgame();
+    newrecord();
+}
+
+void takeback() {
+    if (movecount <= 0 || movecount > 42) return;
+    boardreplaced();
+    takebackmove();
+    redraw(false);
+}
+
+void forward() {
+    if (movecount >= replaylimit || movecount < 0 || movecount >= 42) return;
+    const int column = movelist[movecount];
+    if (column < 0 || column > 6 || heights[column] >= 6) return;  // nothing to replay
+    boardreplaced();  // first: a cancelled search gives the person the side to move
+    forwardmove();
+    redraw(false);
+}
+
+void savegame() {
+    std::string name;
+    if (!savefiledialog(savefilters, 2, name)) return;
+    std::string reason;
+    if (!savefile(name, savedgametext(), reason))
+        messagebox(("Dropstone could not save the game in\n" + name + ":\n" + reason + ".").c_str(), "Save Game");
+}
+
+void loadgame() {
+    std::string name;
+    if (!openfiledialog(loadfilters, 1, name)) return;  // a cancelled dialog changes nothing
+    loadfile(name);
+}
+
+void droppedfiles(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    loadfile(names.front());  // the whole name, however long; further files are ignored
+}
+
+// ---- Turns --------------------------------------------------------------------------------
 
 void leftbutton(int x, int y) {
     (void)y;  // a click anywhere in a column's strip drops into that column
@@ -103,6 +199,7 @@ void leftbutton(int x, int y) {
             messagebox("game over", "game over!");
         else
             messagebox("I lose", "game over");
+        resetgame();
         startafresh();
         postcommand(cmdnewgame);
         return;
@@ -123,6 +220,7 @@ void play() {
         }
     }
     if (thinking) {
+        movenow = 1;     // survives the engine thread's clearing of stopsearch
         stopsearch = 1;  // move now, with the last finished iteration's column
         return;
     }
@@ -138,7 +236,7 @@ void play() {
 
 void enginethread() {
     const int column = callfindmove();
-    postprivate(enginemovemessage, packmove(column, searchgeneration));
+    postprivate(enginemovemessage, packmove(column, searchserial));
 }
 
 int callfindmove() {
@@ -146,7 +244,7 @@ int callfindmove() {
     setstatustext(statustext, "calling findmove");
     const int win = searchwin, noise = randomize, b = optionb, analysis = analysismode;
     stopsearch = 0;
-    if (searchcancel || gamegeneration != searchgeneration) stopsearch = 1;
+    if (searchcancel || movenow || gamegeneration != searchgeneration) stopsearch = 1;
     return findmove(searchboard, searchcolour, seconds, statustext, &stopsearch, win, noise, b, analysis);
 }
 
@@ -167,17 +265,18 @@ void playenginemove(int column) {
     if (r != -1) recordmove(column);
     if (r == 1 || r == 2) {
         messagebox(r == 1 ? "I win" : "draw", "game over");
+        resetgame();
         startafresh();  // movelist keeps the finished game, so it can still be saved
     }
     thinking = 0;
 }
 
 void enginemovearrived(std::int64_t value) {
-    if (!searching) return;  // its search was stopped and joined at exit
-    jointhread();            // the message is the thread's last act, so this returns at once
+    // Only the message of the search now running is its last act; any other is stale.
+    if (!searching || moveserial(value) != searchserial) return;
+    jointhread();  // the message is the thread's last act, so this returns at once
     searching = false;
-    const bool wanted = !searchcancel && thinking && movegeneration(value) == searchgeneration &&
-                        searchgeneration == gamegeneration &&
+    const bool wanted = !searchcancel && thinking && searchgeneration == gamegeneration &&
                         std::memcmp(searchboard, board, sizeof searchboard) == 0;
     if (wanted) {
         playenginemove(movecolumn(value));
@@ -215,5 +314,9 @@ void stopengine() {
     stopsearch = 1;
     jointhread();
     searching = false;
-    thinking = 0;
+    if (thinking) {
+        swapcolours();  // as cancelsearch: the person is to move
+        thinking = 0;
+    }
+    enablemenuitem(cmdnewgame, true);
 }

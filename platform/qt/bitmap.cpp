@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "layer.h"
+#include "testseam.h"
 
 struct Bitmap {
     QImage image;

@@ -18,11 +18,17 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+#include <QSocketNotifier>
 #include <QWindow>
+#include <csignal>
 #include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "layer.h"
 #include "resources.h"
+#include "testseam.h"
 
 #include "icon1.xpm"
 #include "toolbar.xpm"
@@ -54,12 +60,45 @@ static bool samerect(const Rect& a, const Rect& b) {
 
 // ---- Program and window -------------------------------------------------------------------
 
-void platforminit(int argc, char** argv) {
+std::vector<std::string> platforminit(int argc, char** argv) {
     static int count = argc;  // QApplication keeps a reference to it
     auto* app = new QApplication(count, argv);
     app->setApplicationName("Dropstone");
+    app->setApplicationVersion(DROPSTONE_VERSION);
+    // Window managers and Wayland compositors match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(DROPSTONE_APPID);
     // The window's destruction handler decides when the loop ends.
     app->setQuitOnLastWindowClosed(false);
+    // A write beyond the file size limit fails with an error the game reports, not by killing it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // QApplication has taken its own options out of argv.
+    std::vector<std::string> args;
+    for (int i = 0; i < count; i++) args.emplace_back(argv[i]);
+    return args;
+}
+
+// SIGTERM, SIGINT and SIGHUP close the window as its close box does, so the settings are kept.
+// The handler only writes a byte; the loop reads it and closes the window.
+static int signalpipe[2] = {-1, -1};
+
+static void onsignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(signalpipe[1], &byte, 1);
+}
+
+static void closeonsignals() {
+    if (signalpipe[0] >= 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalpipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalpipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = read(signalpipe[0], &byte, 1);
+        if (window) window->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onsignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
 }
 
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
@@ -67,11 +106,8 @@ ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-// The front end keeps the top 30 pixels of the client area free for the toolbar.
-static constexpr int toolbarband = 30;
-
 void ClientArea::placechildren() {
-    if (toolbar) toolbar->setGeometry(0, 0, width(), std::min(toolbar->sizeHint().height(), toolbarband));
+    if (toolbar) toolbar->setGeometry(0, 0, width(), std::min(toolbar->sizeHint().height(), toolbarheight));
     if (statusbar) {
         int h = statusbar->sizeHint().height();
         statusbar->setGeometry(0, height() - h, width(), h);
@@ -204,8 +240,8 @@ static void buildmenu(QMenuBar* bar) {
     for (int i = 0; i < connect4menucount; i++) {
         const MenuItem& m = connect4menu[i];
         open.resize(m.depth);
-        QString text = QString::fromUtf8(m.text);
-        if (m.id == 0) {
+        QString text = QString::fromUtf8(menutext(m));
+        if (m.command == 0) {
             QMenu* popup = m.depth == 0 ? bar->addMenu(text) : open.back()->addMenu(text);
             open.push_back(popup);
             continue;
@@ -213,7 +249,7 @@ static void buildmenu(QMenuBar* bar) {
         if (open.empty()) continue;
         // Text after a tab shows as the item's key text; no key is bound to it.
         QAction* a = open.back()->addAction(text);
-        int id = m.id;
+        int id = m.command;
         a->setData(id);
         QObject::connect(a, &QAction::triggered, a, [a, id](bool checked) {
             // Check marks belong to the program: undo Qt's own toggling.
@@ -232,6 +268,7 @@ bool createmainwindow(const char* title, int x, int y, int width, int height) {
     client = new ClientArea(window);
     window->setCentralWidget(client);
     window->setouter({x, y, x + width, y + height});
+    closeonsignals();
     oncreate();
     return true;
 }

@@ -1,6 +1,8 @@
 // The scripted platform layer: see scripted.h.
 #include "scripted.h"
 
+#include "testseam.h"
+
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -183,7 +185,7 @@ int waitpump(int seconds) {
 
 // ---- Program and window -------------------------------------------------------------------
 
-void platforminit(int, char**) {}
+std::vector<std::string> platforminit(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 bool createmainwindow(const char*, int x, int y, int width, int height) {
     if (!scripted::createresult) return false;

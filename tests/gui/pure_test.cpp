@@ -61,7 +61,7 @@ TEST(Toolbar, ButtonsAndTooltips) {
         {5, 11851, stylebutton, "Save Game"}, {6, 11850, stylebutton, "Load Game"},
     };
     for (int i = 0; i < 10; i++) {
-        const ToolbarButton& b = toolbarbuttons[i];
+        const ToolbarButton& b = toolbarbuttons()[i];
         EXPECT_EQ(b.image, expected[i].image) << "position " << i;
         EXPECT_EQ(b.command, expected[i].command) << "position " << i;
         EXPECT_EQ(b.style, expected[i].style) << "position " << i;
@@ -92,7 +92,7 @@ TEST(Resources, MenuAsListed) {
     };
     std::vector<Entry> actual;
     for (int i = 0; i < connect4menucount; i++)
-        actual.push_back({connect4menu[i].depth, connect4menu[i].text, connect4menu[i].id});
+        actual.push_back({connect4menu[i].depth, menutext(connect4menu[i]), connect4menu[i].command});
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); i++)
         EXPECT_TRUE(actual[i] == expected[i]) << "entry " << i << ": " << actual[i].text;

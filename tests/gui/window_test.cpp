@@ -33,7 +33,10 @@
 #include "layer.h"
 #include "mainwindow.h"
 #include "render.h"
+#include "turns.h"
 #include "resources.h"
+#include "settings.h"
+#include "testseam.h"
 
 using namespace layer;
 
@@ -107,8 +110,8 @@ TEST(Window, MenuIsTheResource) {
     ASSERT_EQ((int)built.size(), connect4menucount);
     for (int i = 0; i < connect4menucount; i++) {
         EXPECT_EQ(built[i].depth, connect4menu[i].depth) << i;
-        EXPECT_EQ(built[i].text, QString::fromUtf8(connect4menu[i].text)) << i;
-        EXPECT_EQ(built[i].id, connect4menu[i].id) << i;
+        EXPECT_EQ(built[i].text, QString::fromUtf8(menutext(connect4menu[i]))) << i;
+        EXPECT_EQ(built[i].id, connect4menu[i].command) << i;
     }
 }
 
@@ -162,7 +165,7 @@ TEST(Window, ToolbarButtonsSeparatorsAndTooltips) {
     ASSERT_EQ(actions.size(), 10);
     int buttons = 0, separators = 0;
     for (int i = 0; i < 10; i++) {
-        const ToolbarButton& b = toolbarbuttons[i];
+        const ToolbarButton& b = toolbarbuttons()[i];
         QWidget* w = toolbar->widgetForAction(actions[i]);
         ASSERT_TRUE(w) << i;
         QToolTip::hideText();
@@ -398,10 +401,18 @@ int main(int argc, char** argv) {
     std::string exitmode;
     for (int i = 1; i < argc; i++)
         if (std::string(argv[i]).rfind("--exit=", 0) == 0) exitmode = argv[i] + 7;
-    // "c4.ini" and the search log go to a fresh folder.
+    // "c4.ini" and the search log go to a fresh folder: an empty "c4.ini" there keeps them in it.
     char folder[] = "/tmp/dropstone-gui-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
-    platforminit(argc, argv);
+    std::ofstream("c4.ini").close();
+    setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (std::string(folder) + "/state").c_str(), 1);
+    std::vector<std::string> args = platforminit(argc, argv);
+    args.resize(1);
+    if (exitmode == "file") {
+        std::ofstream("game.c4") << "3 2 -1 ";
+        args.push_back("game.c4");
+    }
 
     int result = 1;
     std::string firstwrite;
@@ -413,6 +424,10 @@ int main(int argc, char** argv) {
             postquit(result);
         } else if (exitmode == "quit") {
             dispatch(cmdquit);
+        } else if (exitmode == "file") {
+            // Loaded as a dropped file is, after the commands of the start-up.
+            result = movelist[0] == 3 && movelist[1] == 2 && replaylimit == 2 && movecount == 0 ? 0 : 1;
+            dispatch(cmdquit);
         } else {
             window->close();
             firstwrite = readfile("c4.ini");
@@ -421,8 +436,8 @@ int main(int argc, char** argv) {
             QApplication::sendEvent(window, &again);
         }
     });
-    int value = programentry();
-    if (exitmode.empty()) return result;
+    int value = programentry(args);
+    if (exitmode.empty() || exitmode == "file") return value == 0 ? result : 1;
 
     std::string ini = readfile("c4.ini");
     // A fresh folder: Beginner and option B on.
