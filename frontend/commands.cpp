@@ -61,6 +61,10 @@ void setlevel(int index) {
 }
 
 void docommand(int id) {
+    if (id >= cmdcolumn1 && id < cmdcolumn1 + 7) {
+        personmove(id - cmdcolumn1);  // the keys 1 to 7: as a click in that column
+        return;
+    }
     for (int i = 0; i < 7; i++) {
         if (levels[i].command == id) {
             setlevel(i);
@@ -87,6 +91,7 @@ void docommand(int id) {
         break;
     case cmdload: loadgame(); break;
     case cmdsave: savegame(); break;
+    case cmdhint: hint(); break;
     case cmdtwoplayers:
         twoplayers = !twoplayers;
         checkmenuitem(cmdtwoplayers, twoplayers != 0);

@@ -17,7 +17,15 @@ namespace {
 
 inline constexpr int startupfilemessage = 2;  // onprivate code: load the file named on the command line
 
-int statusparts[1];
+// The engine's line, then whose turn it is at the right.
+int statusparts[2];
+
+void setparts(int width) {
+    const int turn = statustextwidth(widestturntext());
+    statusparts[0] = width > 2 * turn ? width - turn : width / 2;
+    statusparts[1] = -1;  // the rest of the bar
+    setstatusparts(statusparts, 2);
+}
 std::string startupfile;
 
 const char usage[] =
@@ -123,9 +131,8 @@ int programentry(const std::vector<std::string>& args) {
 
     int width = 0, height = 0;
     clientsize(width, height);
-    statusparts[0] = width;
     createstatusbar();
-    setstatusparts(statusparts, 1);
+    setparts(width);
     createtoolbar(toolbarbuttons(), toolbarbuttoncount);
     // After New Game, the saved level and Randomize, which the creation posted.
     if (!startupfile.empty()) postprivate(startupfilemessage, 0);
@@ -158,9 +165,8 @@ void ondestroy() {
 }
 
 void onsize(int width, int height) {
-    setboardsize(width, height);
-    statusparts[0] = width;
-    setstatusparts(statusparts, 1);
+    setboardsize(width, height, windowsizedbysystem());
+    setparts(width);
     redraw(true);
 }
 
@@ -182,6 +188,10 @@ const char* ontooltip(int id) { return tooltiptext(id); }
 void oncommand(int id) { docommand(id & 0xFFFF); }
 
 void onleftbutton(int x, int y) { leftbutton(x, y); }
+
+void onmousemove(int x, int) { hover(x); }
+
+void onmouseleave() { hover(-1); }
 
 void ondroppedfiles(const std::vector<std::string>& names) { droppedfiles(names); }
 

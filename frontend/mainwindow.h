@@ -13,9 +13,9 @@ inline constexpr int timerid = 1;
 
 extern char lastshown[statustextsize];  // the status text last sent to the status bar
 
-// The ten button records of the toolbar, filled from the toolbar layout and the command table.
+// The button records of the toolbar, filled from the toolbar layout and the command table.
 const ToolbarButton* toolbarbuttons();
-inline constexpr int toolbarbuttoncount = 10;
+inline constexpr int toolbarbuttoncount = 11;
 
 // The outer size rule while sizing: width = height - 40; only the right edge moves.
 Rect sizingrule(const Rect& proposed);

@@ -19,8 +19,12 @@ extern std::atomic<int> gamegeneration;
 
 inline constexpr int enginemovemessage = 1;  // onprivate code: the engine thread's column
 
-// The record changed on screen.
+// The record changed: the board is drawn anew with its marks, and the turn is shown.
 void redraw(bool full);
+// "Yellow to move — you", "Red to move — engine thinking", "Yellow wins", ...
+std::string turntext();
+// The widest text turntext can give, for the status bar part that shows it.
+const char* widestturntext();
 // Drops colour into column and redraws: -1 if full, else checkgameover of the new board.
 int dropdisc(int column, int colour);
 // Empties the board, stops a running search, clears the status bar; the move list stays.
@@ -36,7 +40,15 @@ void droppedfiles(const std::vector<std::string>& names);
 
 // A press of the left button at (x, y) of the client area.
 void leftbutton(int x, int y);
+// The person's move into column (0 to 6), from a click or a key: ignored while the engine
+// thinks, after a four, or into a full column.
+void personmove(int column);
+// The pointer over the board: where a disc would land is shown; -1 when it left.
+void hover(int x);
 void play();
+// Searches the position at the current level for the side to move, without playing, and marks
+// the column found until the board changes.
+void hint();
 // The engine thread's procedure: searches and hands the column to the main thread.
 void enginethread();
 int callfindmove();

@@ -76,6 +76,12 @@ void createstatusbar();
 void setstatusparts(const int* rightedges, int count);
 void setstatusbartext(int part, const char* text);
 int statusbarheight();            // the status bar's real height in pixels
+int statustextwidth(const char* text);  // the width the status bar needs to show text whole
+
+// True while the window system decides the window's size (maximized, full screen).
+bool windowsizedbysystem();
+// The name and description that assistive technology gives the board.
+void setboarddescription(const char* name, const char* description);
 
 // ---- Timer --------------------------------------------------------------------------------
 
@@ -120,6 +126,8 @@ void patternfill(Bitmap* b, const Rect& r);
 // An ellipse filling the box (right and bottom exclusive), filled with the selected brush and
 // outlined by a one-pixel black pen.
 void ellipse(Bitmap* b, const Rect& box);
+// A circle's outline of the given thickness inside the box, in colour; the inside is left alone.
+void ring(Bitmap* b, const Rect& box, Colour colour, int thickness);
 // Copies width x height pixels from (0, 0) of the bitmap to (0, 0) of the client area (paint).
 void blitbitmap(Bitmap* b, int width, int height);
 
@@ -167,6 +175,8 @@ void onpaint();
 void oncommand(int id);                     // low 16 bits of the command id
 void ontimer(int id);
 void onleftbutton(int x, int y);            // client coordinates
+void onmousemove(int x, int y);             // the pointer moved over the client area
+void onmouseleave();                        // the pointer left it
 void ondroppedfiles(const std::vector<std::string>& names);
 const char* ontooltip(int id);              // text for a toolbar button, or nullptr
 void onprivate(int code, std::int64_t value);

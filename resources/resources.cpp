@@ -26,6 +26,14 @@ const CommandEntry commandtable[] = {
     {cmdtwoplayers, "2 Players", -1, nullptr},
     {cmdinfinite, "Infinite", -1, nullptr},
     {cmdsearchwin, "Search Win", -1, nullptr},
+    {cmdhint, "&Hint", 7, "Hint"},
+    {cmdcolumn1 + 0, nullptr, -1, nullptr},  // the keys 1 to 7
+    {cmdcolumn1 + 1, nullptr, -1, nullptr},
+    {cmdcolumn1 + 2, nullptr, -1, nullptr},
+    {cmdcolumn1 + 3, nullptr, -1, nullptr},
+    {cmdcolumn1 + 4, nullptr, -1, nullptr},
+    {cmdcolumn1 + 5, nullptr, -1, nullptr},
+    {cmdcolumn1 + 6, nullptr, -1, nullptr},
 };
 const int commandcount = sizeof commandtable / sizeof commandtable[0];
 
@@ -36,16 +44,17 @@ const CommandEntry* findcommand(int id) {
 }
 
 const MenuItem connect4menu[] = {
-    {0, "File", 0},
+    {0, "&File", 0},
     {1, nullptr, cmdsave},
     {1, nullptr, cmdload},
     {1, nullptr, cmdquit},
-    {0, "Command", 0},
+    {0, "&Command", 0},
     {1, nullptr, cmdnewgame},
     {1, nullptr, cmdtakeback},
     {1, nullptr, cmdforward},
     {1, nullptr, cmdplay},
-    {0, "Options", 0},
+    {1, nullptr, cmdhint},
+    {0, "&Options", 0},
     {1, "Levels", 0},
     {2, nullptr, cmdbeginner},
     {2, nullptr, cmdintermediate},
@@ -59,7 +68,7 @@ const MenuItem connect4menu[] = {
     {2, nullptr, cmdrandomnone},
     {2, nullptr, cmdrandomlittle},
     {2, nullptr, cmdrandomlot},
-    {0, "Help", 0},
+    {0, "&Help", 0},
     {1, nullptr, cmdhelp},
     {1, nullptr, cmdhomepage},
     {1, nullptr, cmdtutorial},
@@ -74,15 +83,41 @@ const char* menutext(const MenuItem& m) {
 }
 
 const Accelerator connect4accelerators[] = {
-    {'T', cmdtakeback}, {'F', cmdforward}, {'P', cmdplay},  {'N', cmdnewgame},
-    {'B', cmdoptionb},  {'Q', cmdquit},    {'H', cmdhelp},  {'A', cmdabout},
+    // The plain letters.
+    {'T', modnone, cmdtakeback, false},
+    {'F', modnone, cmdforward, false},
+    {'P', modnone, cmdplay, false},
+    {'N', modnone, cmdnewgame, false},
+    {'B', modnone, cmdoptionb, false},
+    {'Q', modnone, cmdquit, false},
+    {'H', modnone, cmdhelp, false},
+    {'A', modnone, cmdabout, false},
+    // The desktop's usual keys, the arrows the menu names, and a key per column.
+    {'N', modctrl, cmdnewgame, true},
+    {'Z', modctrl, cmdtakeback, true},
+    {'Z', modctrl | modshift, cmdforward, true},
+    {'Y', modctrl, cmdforward, false},
+    {keyleft, modnone, cmdtakeback, false},
+    {keyright, modnone, cmdforward, false},
+    {'O', modctrl, cmdload, true},
+    {'S', modctrl, cmdsave, true},
+    {'Q', modctrl, cmdquit, true},
+    {keyf1, modnone, cmdhelp, true},
+    {'H', modctrl, cmdhint, true},
+    {'1', modnone, cmdcolumn1 + 0, false},
+    {'2', modnone, cmdcolumn1 + 1, false},
+    {'3', modnone, cmdcolumn1 + 2, false},
+    {'4', modnone, cmdcolumn1 + 3, false},
+    {'5', modnone, cmdcolumn1 + 4, false},
+    {'6', modnone, cmdcolumn1 + 5, false},
+    {'7', modnone, cmdcolumn1 + 6, false},
 };
 const int connect4acceleratorcount = sizeof connect4accelerators / sizeof connect4accelerators[0];
 
 const ToolbarSlot toolbarlayout[] = {
     {cmdnewgame, false, 0}, {0, true, 0},          {cmdtakeback, false, 0}, {cmdforward, false, 0},
-    {0, true, 0},           {cmdplay, false, 0},   {cmdhelp, false, 0},     {cmdhelp, true, 4},
-    {cmdsave, false, 0},    {cmdload, false, 0},
+    {0, true, 0},           {cmdplay, false, 0},   {cmdhint, false, 0},     {cmdhelp, false, 0},
+    {cmdhelp, true, 4},     {cmdsave, false, 0},   {cmdload, false, 0},
 };
 const int toolbarslotcount = sizeof toolbarlayout / sizeof toolbarlayout[0];
 

@@ -30,6 +30,8 @@ enum Command : int {
     cmdtwoplayers = 11852,
     cmdinfinite = 11853,
     cmdsearchwin = 11854,
+    cmdhint = 11860,
+    cmdcolumn1 = 11861,  // cmdcolumn1 + c drops into column c (0 to 6), as a click in it does
 };
 
 // The one table of commands: what the menu, the toolbar and the tooltips show of each.
@@ -57,10 +59,17 @@ extern const int connect4menucount;
 // The text an entry shows: the popup's title or the command's menu text.
 const char* menutext(const MenuItem& m);
 
-// A plain key (no Shift, Ctrl or Alt) and the command it runs.
+// Keys that are no letter or digit.
+enum Key : int { keyleft = 0x1001, keyright = 0x1002, keyf1 = 0x1011 };
+// Modifiers held with a key.
+enum Modifier : int { modnone = 0, modctrl = 1, modshift = 2 };
+
+// A key and the command it runs. The first shown key of a command is written beside its menu item.
 struct Accelerator {
-    char key;  // an upper-case letter
+    int key;        // an upper-case letter, a digit, or a Key
+    int modifiers;  // Modifier bits; the plain letters of the table have none
     int command;
+    bool shown;
 };
 extern const Accelerator connect4accelerators[];
 extern const int connect4acceleratorcount;

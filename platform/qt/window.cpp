@@ -104,7 +104,17 @@ static void closeonsignals() {
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the bitmap covers everything: no erasing
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // the column under the pointer is shown
+    setAccessibleName("Board");
 }
+
+void ClientArea::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    if (childAt(at)) onmouseleave();  // over a bar, not the board
+    else onmousemove(at.x(), at.y());
+}
+
+void ClientArea::leaveEvent(QEvent*) { onmouseleave(); }
 
 void ClientArea::placechildren() {
     if (toolbar) toolbar->setGeometry(0, 0, width(), std::min(toolbar->sizeHint().height(), toolbarheight));
@@ -124,6 +134,12 @@ void ClientArea::paintEvent(QPaintEvent*) {
 void ClientArea::resizeEvent(QResizeEvent*) {
     placechildren();
     onsize(width(), height());
+}
+
+QSize layer::minimumclient() {
+    const int bar = statusbar ? statusbar->sizeHint().height() : 0;
+    const int buttons = toolbar ? toolbar->sizeHint().width() : 0;
+    return {std::max(buttons, 7 * 16), toolbarheight + 6 * 16 + bar};
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* e) {
@@ -208,6 +224,15 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
     if (sizingqueued) return;
     sizingqueued = true;
     QTimer::singleShot(0, this, [this] { applysizing(false); });
+}
+
+// Maximized or full screen, the window system decides the size: the board is laid out anew, and
+// the sizing rule waits until the window is back in its normal state.
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !client) return;
+    lastrequest = lastsettled = Rect{0, 0, 0, 0};
+    onsize(client->width(), client->height());
 }
 
 void MainWindow::applysizing(bool settled) {
@@ -343,14 +368,35 @@ bool menuitemenabled(int id) {
     return a && a->isEnabled();
 }
 
+static QKeySequence keysequence(const Accelerator& k) {
+    int key = 0;
+    if (k.key >= 'A' && k.key <= 'Z') key = Qt::Key_A + (k.key - 'A');
+    else if (k.key >= '0' && k.key <= '9') key = Qt::Key_0 + (k.key - '0');
+    else if (k.key == keyleft) key = Qt::Key_Left;
+    else if (k.key == keyright) key = Qt::Key_Right;
+    else if (k.key == keyf1) key = Qt::Key_F1;
+    int modifiers = 0;
+    if (k.modifiers & modctrl) modifiers |= Qt::ControlModifier;
+    if (k.modifiers & modshift) modifiers |= Qt::ShiftModifier;
+    return QKeySequence(key | modifiers);
+}
+
+// Every key of the table is a shortcut of the window; a command's shown key is written beside its
+// menu item, after the item's own key text where it has one.
 void loadaccelerators() {
     if (!window) return;
     for (int i = 0; i < connect4acceleratorcount; i++) {
         const Accelerator& k = connect4accelerators[i];
-        auto* s = new QShortcut(QKeySequence(Qt::Key_A + (k.key - 'A')), window);
+        auto* s = new QShortcut(keysequence(k), window);
         s->setContext(Qt::WindowShortcut);
         int id = k.command;
         QObject::connect(s, &QShortcut::activated, s, [id] { dispatch(id); });
+        QAction* a = k.shown ? menuitems.value(id) : nullptr;
+        if (!a || a->property("keyshown").toBool()) continue;
+        const QString key = keysequence(k).toString(QKeySequence::NativeText);
+        const QString text = a->text();
+        a->setText(text.contains('\t') ? text + "   " + key : text + "\t" + key);
+        a->setProperty("keyshown", true);
     }
 }
 
@@ -396,9 +442,12 @@ void createtoolbar(const ToolbarButton* buttons, int count) {
         QWidget* w = toolbar->widgetForAction(a);
         w->setProperty("command", id);
         w->installEventFilter(asker);
+        // A screen reader names the button as its tooltip does.
+        if (const char* name = ontooltip(id)) w->setAccessibleName(QString::fromUtf8(name));
     }
     toolbar->show();
     client->placechildren();
+    client->setMinimumSize(minimumclient());
 }
 
 void createstatusbar() {
@@ -408,6 +457,7 @@ void createstatusbar() {
     statusbar->setAutoFillBackground(true);
     statusbar->show();
     client->placechildren();
+    client->setMinimumSize(minimumclient());
 }
 
 void setstatusparts(const int* rightedges, int count) {
@@ -449,6 +499,23 @@ void setstatusbartext(int part, const char* text) {
 }
 
 int statusbarheight() { return statusbar ? statusbar->sizeHint().height() : 0; }
+
+int statustextwidth(const char* text) {
+    QLabel probe;
+    probe.setText(QString::fromUtf8(text));
+    if (statusbar) probe.setFont(statusbar->font());
+    return probe.sizeHint().width() + 12;  // the label's own margins and the bar's spacing
+}
+
+bool windowsizedbysystem() {
+    return window && (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+void setboarddescription(const char* name, const char* description) {
+    if (!client) return;
+    client->setAccessibleName(QString::fromUtf8(name));
+    client->setAccessibleDescription(QString::fromUtf8(description));
+}
 
 QLabel* layer::statuspart(int part) {
     return part >= 0 && part < (int)statusparts.size() ? statusparts[part] : nullptr;

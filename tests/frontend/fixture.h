@@ -20,6 +20,7 @@
 #include "render.h"
 #include "scripted.h"
 #include "search.h"
+#include "resources.h"
 #include "settings.h"
 #include "testseam.h"
 #include "turns.h"

@@ -137,8 +137,9 @@ TEST_F(FrontEnd, NewGameResetsTheWholeRecord) {
     EXPECT_EQ(thinking, 0);
     EXPECT_EQ(stopsearch, 0);
     EXPECT_GT(gamegeneration, generation);
-    EXPECT_EQ(scripted::statusbarsets(), 5);
-    for (int part = 0; part < 5; part++) EXPECT_EQ(scripted::statusbartext(part), "");
+    // The engine's line and every other part are cleared; the turn is shown anew.
+    for (int part : {0, 2, 3, 4}) EXPECT_EQ(scripted::statusbartext(part), "");
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow to move — you");
     EXPECT_GE(scripted::invalidations(), 1);
 }
 
@@ -458,13 +459,27 @@ TEST_F(FrontEnd, ForwardIntoAFullColumnReplaysNothing) {
     }
 }
 
-TEST_F(FrontEnd, ForwardRunsNoLineTest) {
+// A replay that reaches a four ends there, without a box: the game stays over until New Game,
+// Take Back or Load, so clicks, keys, Play and Hint do nothing.
+TEST_F(FrontEnd, AReplayThatReachesAFourEndsThere) {
     writefile("four.c4", "0 1 0 1 0 1 0 -1");
     ondroppedfiles({"four.c4"});
-    for (int i = 0; i < 7; i++) forward();
+    for (int i = 0; i < 8; i++) forward();
     EXPECT_EQ(heights[0], 4);
+    EXPECT_EQ(movecount, 7);
     EXPECT_TRUE(scripted::boxes().empty());
-    EXPECT_EQ(dropdisc(6, humancolor), 1);
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow wins");
+    onleftbutton(6 * 49 + 20, 100);
+    oncommand(cmdcolumn1 + 5);
+    oncommand(cmdplay);
+    oncommand(cmdhint);
+    scripted::pump();
+    EXPECT_EQ(heights[6] + heights[5], 0);
+    EXPECT_EQ(movecount, 7);
+    EXPECT_FALSE(threadrunning());
+    oncommand(cmdtakeback);
+    onleftbutton(6 * 49 + 20, 100);
+    EXPECT_EQ(heights[6], 1);
 }
 
 // New Game while a search thread still runs: the search is told to stop and the board is new.

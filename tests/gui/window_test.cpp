@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -76,6 +77,8 @@ static void whenmodal(std::function<void(QWidget*)> f) {
 
 static QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 static QPoint centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+// A point of a disc away from its centre, where the last move's dot is.
+static QPoint ofdisc(const Rect& r) { return {r.left + (r.right - r.left) * 3 / 10, (r.top + r.bottom) / 2}; }
 
 TEST(Window, OpensCentredBelowItsMenu) {
     Rect r = windowrect();
@@ -107,10 +110,18 @@ TEST(Window, MenuIsTheResource) {
         built.push_back({0, a->text(), 0});
         walk(a->menu(), 1);
     }
+    // The desktop's usual keys are written beside their items, after the item's own key text.
+    const std::map<int, QString> keys = {
+        {cmdnewgame, "\tCtrl+N"},        {cmdtakeback, "   Ctrl+Z"}, {cmdforward, "   Ctrl+Shift+Z"},
+        {cmdload, "\tCtrl+O"},           {cmdsave, "\tCtrl+S"},     {cmdquit, "\tCtrl+Q"},
+        {cmdhelp, "\tF1"},               {cmdhint, "\tCtrl+H"},
+    };
     ASSERT_EQ((int)built.size(), connect4menucount);
     for (int i = 0; i < connect4menucount; i++) {
         EXPECT_EQ(built[i].depth, connect4menu[i].depth) << i;
-        EXPECT_EQ(built[i].text, QString::fromUtf8(menutext(connect4menu[i]))) << i;
+        const auto key = keys.find(connect4menu[i].command);
+        EXPECT_EQ(built[i].text, QString::fromUtf8(menutext(connect4menu[i])) + (key == keys.end() ? "" : key->second))
+            << i;
         EXPECT_EQ(built[i].id, connect4menu[i].command) << i;
     }
 }
@@ -138,33 +149,55 @@ TEST(Window, CheckMarksAndGrayingBelongToTheProgram) {
     EXPECT_TRUE(menuitemenabled(cmdnewgame));
 }
 
-TEST(Window, PlainKeysRunTheirCommands) {
+TEST(Window, KeysRunTheirCommands) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     Swallow s;
-    for (int i = 0; i < connect4acceleratorcount; i++) {
-        seen.clear();
-        QTest::keyClick(client, Qt::Key(Qt::Key_A + connect4accelerators[i].key - 'A'));
-        EXPECT_EQ(seen, std::vector<int>{connect4accelerators[i].command}) << connect4accelerators[i].key;
-    }
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
     struct Press {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-    } nothing[] = {{Qt::Key_Left, Qt::NoModifier},   {Qt::Key_Right, Qt::NoModifier},
-                   {Qt::Key_N, Qt::ShiftModifier},   {Qt::Key_N, Qt::ControlModifier},
-                   {Qt::Key_T, Qt::AltModifier},     {Qt::Key_X, Qt::NoModifier}};
-    for (const Press& p : nothing) {
+        int command;  // 0: nothing runs
+    } presses[] = {
+        // The plain letters.
+        {Qt::Key_T, none, cmdtakeback}, {Qt::Key_F, none, cmdforward}, {Qt::Key_P, none, cmdplay},
+        {Qt::Key_N, none, cmdnewgame}, {Qt::Key_B, none, cmdoptionb}, {Qt::Key_Q, none, cmdquit},
+        {Qt::Key_H, none, cmdhelp}, {Qt::Key_A, none, cmdabout},
+        // The desktop's usual keys, the arrows and the columns.
+        {Qt::Key_N, ctrl, cmdnewgame}, {Qt::Key_Z, ctrl, cmdtakeback}, {Qt::Key_Z, ctrl | shift, cmdforward},
+        {Qt::Key_Y, ctrl, cmdforward}, {Qt::Key_Left, none, cmdtakeback}, {Qt::Key_Right, none, cmdforward},
+        {Qt::Key_O, ctrl, cmdload}, {Qt::Key_S, ctrl, cmdsave}, {Qt::Key_Q, ctrl, cmdquit},
+        {Qt::Key_F1, none, cmdhelp}, {Qt::Key_H, ctrl, cmdhint},
+        {Qt::Key_1, none, cmdcolumn1}, {Qt::Key_4, none, cmdcolumn1 + 3}, {Qt::Key_7, none, cmdcolumn1 + 6},
+        // Keys that mean nothing.
+        {Qt::Key_N, shift, 0}, {Qt::Key_X, none, 0}, {Qt::Key_8, none, 0}, {Qt::Key_0, none, 0},
+        {Qt::Key_Up, none, 0},
+    };
+    for (const Press& p : presses) {
         seen.clear();
         QTest::keyClick(client, p.key, p.modifiers);
-        EXPECT_TRUE(seen.empty()) << "key " << p.key << " modifiers " << p.modifiers;
+        EXPECT_EQ(seen, p.command ? std::vector<int>{p.command} : std::vector<int>{})
+            << "key " << p.key << " modifiers " << p.modifiers;
     }
+}
+
+TEST(Window, TopMenusOpenWithAlt) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (QAction* top : window->menuBar()->actions()) EXPECT_TRUE(top->text().startsWith('&')) << top->text().toStdString();
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(waitfor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup, window->menuBar()->actions().first()->menu());
+    popup->close();
 }
 
 TEST(Window, ToolbarButtonsSeparatorsAndTooltips) {
     QList<QAction*> actions = toolbar->actions();
-    ASSERT_EQ(actions.size(), 10);
+    ASSERT_EQ(actions.size(), toolbarbuttoncount);
     int buttons = 0, separators = 0;
-    for (int i = 0; i < 10; i++) {
+    for (int i = 0; i < toolbarbuttoncount; i++) {
         const ToolbarButton& b = toolbarbuttons()[i];
         QWidget* w = toolbar->widgetForAction(actions[i]);
         ASSERT_TRUE(w) << i;
@@ -183,12 +216,13 @@ TEST(Window, ToolbarButtonsSeparatorsAndTooltips) {
         EXPECT_FALSE(button->icon().isNull()) << i;
         EXPECT_TRUE(QToolTip::isVisible()) << i;
         EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tooltiptext(b.command))) << i;
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(tooltiptext(b.command))) << i;
         Swallow s;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(seen, std::vector<int>{b.command}) << i;
     }
     QToolTip::hideText();
-    EXPECT_EQ(buttons, 7);
+    EXPECT_EQ(buttons, 8);
     EXPECT_EQ(separators, 3);
     EXPECT_LE(toolbar->height(), toolbarheight);
 }
@@ -235,10 +269,10 @@ TEST(Window, ClickDropsADiscThatTakeBackRemoves) {
         EXPECT_EQ(seen, std::vector<int>{cmdplay});
     }
     QImage shot = client->grab().toImage();
-    EXPECT_EQ(at(shot, centre(cell).x(), centre(cell).y()), QColor(255, 255, 0));
+    EXPECT_EQ(at(shot, ofdisc(cell).x(), ofdisc(cell).y()), QColor(255, 255, 0));
     oncommand(cmdtakeback);
     shot = client->grab().toImage();
-    EXPECT_EQ(at(shot, centre(cell).x(), centre(cell).y()), QColor(Qt::black));
+    EXPECT_EQ(at(shot, ofdisc(cell).x(), ofdisc(cell).y()), QColor(Qt::black));
 }
 
 TEST(Window, ClicksOnTheBarsDropNothing) {
