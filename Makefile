@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 PLAYDIR = $(BUILD)/play
 
-.PHONY: all deps configure build run test test-tsan bench check-solve install clean
+.PHONY: all deps configure build run test test-tsan bench check-solve install package clean
 
 all: build
 
@@ -51,6 +51,13 @@ bench: build
 #   make install PREFIX=/usr DESTDIR=/tmp/stage
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# A Debian package for /usr in $(BUILD)/package, built in a tree of its own with the programs only.
+package: deps
+	@cmake -S . -B $(BUILD)/package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+	@cmake --build $(BUILD)/package -j$(JOBS) --target dropstone dropstone-analyse manpages
+	@cd $(BUILD)/package && cpack -G DEB >/dev/null && ls "$$PWD"/dropstone_*.deb
 
 clean:
 	rm -rf $(BUILD)
