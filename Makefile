@@ -3,10 +3,11 @@
 #   make test   build and run the whole test suite
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 PLAYDIR = $(BUILD)/play
 
-.PHONY: all deps configure build run test test-tsan bench check-solve clean
+.PHONY: all deps configure build run test test-tsan bench check-solve install package clean
 
 all: build
 
@@ -14,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
@@ -47,6 +48,18 @@ check-solve: build
 bench: build
 	@cd $(BUILD) && ./tools/dropstone-analyse --bench
 	@if [ -x $(BUILD)/bench/engine-bench ]; then $(BUILD)/bench/engine-bench; fi
+
+# Installs under PREFIX (default /usr/local), below DESTDIR when given:
+#   make install PREFIX=/usr DESTDIR=/tmp/stage
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# A Debian package for /usr in $(BUILD)/package, built in a tree of its own with the programs only.
+package: deps
+	@cmake -S . -B $(BUILD)/package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+	@cmake --build $(BUILD)/package -j$(JOBS) --target dropstone dropstone-analyse manpages
+	@cd $(BUILD)/package && cpack -G DEB >/dev/null && ls "$$PWD"/dropstone_*.deb
 
 clean:
 	rm -rf $(BUILD)

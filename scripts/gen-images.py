@@ -1,25 +1,38 @@
 #!/usr/bin/env python3
-"""Generate Dropstone's images as XPM files.
+"""Generate Dropstone's images: the XPM files built into the game and the
+application icons of the desktop.
 
     resources/toolbar.xpm  toolbar_xpm  112 x 16, seven 16 x 16 toolbar images
     resources/icon1.xpm    icon1_xpm     32 x 32, window icon
     resources/about.xpm    about_xpm    200 x 79, About banner
+    data/icons/dropstone-N.png          application icon, N x N for N = 16,
+                                        22, 24, 32, 48, 64, 128, 256, 512
+    data/icons/dropstone.svg            application icon, scalable
 
 The toolbar images are hand-drawn pixel art, written out below one
 character per pixel; the characters are also the colour keys of the XPM,
 so the generated file can be read like the art here.  The icon is built
 from fixed pixel stamps.  The About banner is rendered with 4 x 4
-supersampling and reduced to at most 256 colours.
+supersampling and reduced to at most 256 colours.  The application icon
+is the window icon's picture drawn for each size (see appicons below).
 
-Run from anywhere:  python3 scripts/gen-images.py
-Only the Python standard library is needed.
+The generated files are committed, so a build needs no Python.  After a
+change here, run from anywhere (half a minute):
+
+    python3 scripts/gen-images.py
+
+Only the Python standard library is needed; the output is the same on
+every run.
 """
 
 import math
 import os
+import struct
+import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 RESOURCES = os.path.join(ROOT, "resources")
+ICONS = os.path.join(ROOT, "data", "icons")
 
 
 # --------------------------------------------------------------------------
@@ -299,30 +312,74 @@ ICON_DISCS = {
 }
 
 
-def icon():
-    g = [["B"] * 32 for _ in range(32)]
-    # bevel: lit along the top and left, shaded along the bottom and right
-    for i in range(32):
-        g[1][i] = g[i][1] = "L"
-        g[30][i] = g[i][30] = "d"
-    # outline with rounded corners
-    for i in range(32):
-        g[0][i] = g[31][i] = g[i][0] = g[i][31] = "k"
-    for y, x in ((0, 0), (0, 1), (1, 0), (0, 30), (0, 31), (1, 31),
-                 (30, 0), (31, 0), (31, 1), (30, 31), (31, 30), (31, 31)):
+DISC_STAMPS = {5: DISC_STAMP, 4: [
+    ".12.",
+    "1223",
+    "2233",
+    ".33.",
+], 6: [
+    ".1122.",
+    "111223",
+    "112223",
+    "122233",
+    "222333",
+    ".2333.",
+]}
+HOLE_STAMPS = {5: HOLE_STAMP, 4: [
+    ".hh.",
+    "hhhh",
+    "hhhH",
+    ".HH.",
+], 6: [
+    ".hhhh.",
+    "hhhhhh",
+    "hhhhhh",
+    "hhhhhh",
+    "hhhhhH",
+    ".HHHH.",
+]}
+
+
+def pixelboard(size, holes, frame, disc, gap):
+    """A corner of the board, holes x holes, as pixel art of size x size:
+    frame pixels round the holes, discs of the given width, gap pixels
+    between them.  Returns rows of ICON_COLOURS keys."""
+    assert 2 * frame + holes * disc + (holes - 1) * gap == size
+    last = size - 1
+    g = [["B"] * size for _ in range(size)]
+    if frame >= 2:
+        # bevel: lit along the top and left, shaded along the bottom and right
+        for i in range(size):
+            g[1][i] = g[i][1] = "L"
+            g[last - 1][i] = g[i][last - 1] = "d"
+    if frame >= 2:
+        # outline with rounded corners
+        for i in range(size):
+            g[0][i] = g[last][i] = g[i][0] = g[i][last] = "k"
+    else:
+        # no room for an outline: it would run into the holes
+        for i in range(size):
+            g[0][i] = g[i][0] = "L"
+            g[last][i] = g[i][last] = "d"
+    for y, x in ((0, 0), (0, last), (last, 0), (last, last)):
         g[y][x] = "."
-    for y, x in ((1, 1), (1, 30), (30, 1), (30, 30)):
-        g[y][x] = "k"
-    g[1][2] = g[2][1] = "L"
-    for col in range(4):
-        for row in range(4):
-            x0 = 3 + 7 * col
-            y0 = 3 + 7 * (3 - row)
-            disc = ICON_DISCS.get((col, row))
-            stamp = HOLE_STAMP if disc is None else DISC_STAMP
-            shade = {"Y": "123", "R": "456"}.get(disc)
-            for dy in range(5):
-                for dx in range(5):
+    if frame >= 2:
+        for y, x in ((0, 1), (1, 0), (0, last - 1), (1, last),
+                     (last - 1, 0), (last, 1), (last, last - 1), (last - 1, last)):
+            g[y][x] = "."
+        for y, x in ((1, 1), (1, last - 1), (last - 1, 1), (last - 1, last - 1)):
+            g[y][x] = "k"
+        g[1][2] = g[2][1] = "L"
+    pitch = disc + gap
+    for col in range(holes):
+        for row in range(holes):
+            x0 = frame + pitch * col
+            y0 = frame + pitch * (holes - 1 - row)
+            colour = ICON_DISCS.get((col, row))
+            stamp = (HOLE_STAMPS if colour is None else DISC_STAMPS)[disc]
+            shade = {"Y": "123", "R": "456"}.get(colour)
+            for dy in range(disc):
+                for dx in range(disc):
                     ch = stamp[dy][dx]
                     if ch == ".":
                         continue
@@ -330,9 +387,14 @@ def icon():
                         ch = shade[int(ch) - 1]
                     g[y0 + dy][x0 + dx] = ch
             # a shadow line above each hole where the frame overhangs it
-            for dx in range(1, 4):
+            for dx in range(1, disc - 1):
                 if g[y0 - 1][x0 + dx] == "B":
                     g[y0 - 1][x0 + dx] = "d"
+    return g
+
+
+def icon():
+    g = pixelboard(32, 4, 3, 5, 2)
     pixels = [[ICON_COLOURS[ch] for ch in row] for row in g]
     return write_indexed(os.path.join(RESOURCES, "icon1.xpm"), "icon1_xpm",
                          "Dropstone window icon", pixels)
@@ -827,6 +889,259 @@ def about():
                          "Dropstone About banner", pixels)
 
 
+# --------------------------------------------------------------------------
+# Application icon for the desktop: the window icon's picture, drawn for each
+# size of the icon theme.  Up to 32 pixels it is pixel art from the stamps
+# above (3 x 3 holes below 32, where four would not read; 32 is the window
+# icon itself); from 48 up it is rendered with supersampling on a grid whose
+# holes fall on whole pixels, with the About banner's discs and a faint line
+# through the yellow four.  The SVG draws the 512 pixel design in vectors.
+
+# size: (holes, margin, frame, disc, gap); 2 margin + 2 frame + holes discs +
+# (holes - 1) gaps make the size.
+PIXEL_ICONS = {16: (3, 0, 1, 4, 1), 22: (3, 0, 1, 6, 1), 24: (3, 0, 2, 6, 1), 32: (4, 0, 3, 5, 2)}
+SMOOTH_ICONS = {48: (4, 0, 3, 9, 2), 64: (4, 2, 4, 10, 4), 128: (4, 4, 8, 20, 8),
+                256: (4, 8, 16, 40, 16), 512: (4, 16, 32, 80, 32)}
+ICON_SIZES = sorted(list(PIXEL_ICONS) + list(SMOOTH_ICONS))
+
+FRAME_TOP = (0x32, 0x6C, 0xE4)
+FRAME_BOTTOM = (0x1E, 0x4C, 0xBC)
+FRAME_LIT = (0x86, 0xB2, 0xFF)
+FRAME_SHADED = (0x10, 0x2A, 0x78)
+OUTLINE = ICON_COLOURS["k"]
+HOLE_DARK = (0x06, 0x0C, 0x22)
+HOLE_EMPTY = ICON_COLOURS["h"]
+HOLE_EMPTY_RIM = ICON_COLOURS["H"]
+WIN_GLOW = (0xFF, 0xFF, 0xEB)
+
+
+def write_png(path, pixels):
+    """pixels: rows of (r, g, b, a), 0 to 255.  Written the same every time."""
+    height, width = len(pixels), len(pixels[0])
+    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def pixel_icon(size):
+    holes, margin, frame, disc, gap = PIXEL_ICONS[size]
+    assert margin == 0
+    g = pixelboard(size, holes, frame, disc, gap)
+    return [[(0, 0, 0, 0) if ICON_COLOURS[ch] is None else ICON_COLOURS[ch] + (255,)
+             for ch in row] for row in g]
+
+
+class Geometry:
+    def __init__(self, size, holes, margin, frame, disc, gap):
+        assert 2 * margin + 2 * frame + holes * disc + (holes - 1) * gap == size
+        self.size, self.holes = size, holes
+        self.x0 = self.y0 = margin
+        self.x1 = self.y1 = size - margin
+        self.frame, self.disc, self.pitch = frame, disc, disc + gap
+        self.corner = frame * 1.25
+        self.outline = max(1.0, size / 128.0)
+        self.bevel = max(1.0, frame * 0.3)
+        self.r = disc / 2.0
+        self.rim = max(0.6, disc * 0.05)         # dark ring between hole and disc
+        self.holebevel = max(0.8, gap * 0.4)
+
+    def centre(self, col, row):                 # row 0 = bottom
+        return (self.x0 + self.frame + self.pitch * col + self.r,
+                self.y0 + self.frame + self.pitch * (self.holes - 1 - row) + self.r)
+
+    def inside(self, x, y, inset=0.0):
+        """Whether (x, y) is inside the board's rounded outline, inset by inset."""
+        x0, y0, x1, y1 = self.x0 + inset, self.y0 + inset, self.x1 - inset, self.y1 - inset
+        if not (x0 <= x < x1 and y0 <= y < y1):
+            return False
+        rc = max(0.0, self.corner - inset)
+        cx = x0 + rc if x < x0 + rc else x1 - rc if x > x1 - rc else None
+        cy = y0 + rc if y < y0 + rc else y1 - rc if y > y1 - rc else None
+        return cx is None or cy is None or math.hypot(x - cx, y - cy) <= rc
+
+
+def icon_sample(geo, x, y):
+    """Colour (r, g, b) of the icon at (x, y), or None outside the board."""
+    if not geo.inside(x, y):
+        return None
+    if not geo.inside(x, y, geo.outline):
+        return OUTLINE
+    # nearest hole
+    col = min(geo.holes - 1, max(0, int((x - geo.x0 - geo.frame + (geo.pitch - geo.disc) / 2) // geo.pitch)))
+    row = geo.holes - 1 - min(geo.holes - 1,
+                              max(0, int((y - geo.y0 - geo.frame + (geo.pitch - geo.disc) / 2) // geo.pitch)))
+    cx, cy = geo.centre(col, row)
+    dx, dy = x - cx, y - cy
+    d = math.hypot(dx, dy)
+    r = geo.r
+    if d < r:
+        colour = ICON_DISCS.get((col, row))
+        if colour is None:
+            # an empty hole, lighter towards its lower rim
+            return mix(HOLE_EMPTY, HOLE_EMPTY_RIM, smooth((dy / r - 0.2) / 0.8))
+        rd = r - geo.rim
+        if d > rd:
+            return HOLE_DARK
+        c = disc_colour(YELLOW if colour == "Y" else RED, dx, dy, rd)
+        if geo.size >= 64 and (col, row) in WIN_LINE:
+            c = mix(c, WIN_GLOW, icon_win_alpha(geo, x, y))
+        return c
+    c = mix(FRAME_TOP, FRAME_BOTTOM, clamp01((y - geo.y0) / (geo.y1 - geo.y0)))
+    # bevel round each hole: shaded above, lit below
+    if d < r + geo.holebevel:
+        t = 1 - (d - r) / geo.holebevel
+        if dy < 0:
+            c = mix(c, FRAME_SHADED, t * clamp01(-dy / r + 0.3))
+        else:
+            c = mix(c, FRAME_LIT, t * clamp01(dy / r) * 0.8)
+    # bevel of the frame: lit along the top and left, shaded along the bottom and right
+    inner = geo.outline + geo.bevel
+    if not geo.inside(x, y, inner):
+        lit = (x - geo.x0) + (y - geo.y0) < (geo.x1 - x) + (geo.y1 - y)
+        c = mix(c, FRAME_LIT if lit else FRAME_SHADED, 0.7)
+    return c
+
+
+def icon_win_alpha(geo, x, y):
+    """Alpha of the faint line through the yellow four, on the discs only."""
+    (ax, ay), (bx, by) = geo.centre(*WIN_LINE[0]), geo.centre(*WIN_LINE[-1])
+    vx, vy = bx - ax, by - ay
+    t = clamp01(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy))
+    dist = math.hypot(x - (ax + t * vx), y - (ay + t * vy))
+    return (1 - smooth(dist / (geo.r * 0.22))) * 0.42
+
+
+def smooth_icon(size):
+    geo = Geometry(size, *SMOOTH_ICONS[size])
+    ss = 4
+    pixels = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0]
+            covered = 0
+            for sy in range(ss):
+                for sx in range(ss):
+                    c = icon_sample(geo, px + (sx + 0.5) / ss, py + (sy + 0.5) / ss)
+                    if c is not None:
+                        covered += 1
+                        acc[0] += c[0]
+                        acc[1] += c[1]
+                        acc[2] += c[2]
+            if covered == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(int(round(min(255, max(0, v / covered)))) for v in acc)
+                           + (int(round(255 * covered / (ss * ss))),))
+        pixels.append(row)
+    return pixels
+
+
+def svg_colour(c):
+    return "#%02x%02x%02x" % tuple(int(round(v)) for v in c)
+
+
+def icon_svg():
+    """The 512 pixel design in vectors, on a 512 x 512 canvas."""
+    geo = Geometry(512, *SMOOTH_ICONS[512])
+    o, b = geo.outline, geo.bevel
+    w = geo.x1 - geo.x0
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">',
+           '  <title>Dropstone</title>',
+           '  <defs>',
+           '    <linearGradient id="frame" x1="0" y1="0" x2="0" y2="1">',
+           '      <stop offset="0" stop-color="%s"/>' % svg_colour(FRAME_TOP),
+           '      <stop offset="1" stop-color="%s"/>' % svg_colour(FRAME_BOTTOM),
+           '    </linearGradient>',
+           '    <linearGradient id="bevel" x1="0" y1="0" x2="1" y2="1">',
+           '      <stop offset="0.45" stop-color="%s" stop-opacity="0.7"/>' % svg_colour(FRAME_LIT),
+           '      <stop offset="0.55" stop-color="%s" stop-opacity="0.7"/>' % svg_colour(FRAME_SHADED),
+           '    </linearGradient>',
+           '    <linearGradient id="holebevel" x1="0" y1="0" x2="0" y2="1">',
+           '      <stop offset="0" stop-color="%s" stop-opacity="0.6"/>' % svg_colour(FRAME_SHADED),
+           '      <stop offset="0.5" stop-color="%s" stop-opacity="0"/>' % svg_colour(FRAME_SHADED),
+           '      <stop offset="0.5" stop-color="%s" stop-opacity="0"/>' % svg_colour(FRAME_LIT),
+           '      <stop offset="1" stop-color="%s" stop-opacity="0.5"/>' % svg_colour(FRAME_LIT),
+           '    </linearGradient>',
+           '    <linearGradient id="empty" x1="0" y1="0" x2="0" y2="1">',
+           '      <stop offset="0.6" stop-color="%s"/>' % svg_colour(HOLE_EMPTY),
+           '      <stop offset="1" stop-color="%s"/>' % svg_colour(HOLE_EMPTY_RIM),
+           '    </linearGradient>']
+    for name, (lit, base, dark) in (("yellow", YELLOW), ("red", RED)):
+        out += ['    <linearGradient id="%s" x1="0.15" y1="0.15" x2="0.85" y2="0.85">' % name,
+                '      <stop offset="0" stop-color="%s"/>' % svg_colour(mix(dark, base, smooth(1.25))),
+                '      <stop offset="0.5" stop-color="%s"/>' % svg_colour(mix(dark, base, smooth(0.8))),
+                '      <stop offset="1" stop-color="%s"/>' % svg_colour(mix(dark, base, smooth(0.35))),
+                '    </linearGradient>',
+                '    <linearGradient id="%s-ring" x1="0" y1="0" x2="1" y2="1">' % name,
+                '      <stop offset="0.5" stop-color="%s"/>' % svg_colour(lit),
+                '      <stop offset="0.5" stop-color="%s"/>' % svg_colour(dark),
+                '    </linearGradient>',
+                '    <radialGradient id="%s-rim">' % name,
+                '      <stop offset="0.86" stop-color="%s" stop-opacity="0"/>' % svg_colour(dark),
+                '      <stop offset="1" stop-color="%s" stop-opacity="0.8"/>' % svg_colour(dark),
+                '    </radialGradient>']
+    out += ['    <radialGradient id="spot">',
+            '      <stop offset="0" stop-color="#ffffff" stop-opacity="0.85"/>',
+            '      <stop offset="1" stop-color="#ffffff" stop-opacity="0"/>',
+            '    </radialGradient>',
+            '  </defs>',
+            '  <rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"/>'
+            % (geo.x0, geo.y0, w, w, geo.corner, svg_colour(OUTLINE)),
+            '  <rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="url(#frame)"/>'
+            % (geo.x0 + o, geo.y0 + o, w - 2 * o, w - 2 * o, geo.corner - o),
+            '  <rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="url(#bevel)"/>'
+            % (geo.x0 + o, geo.y0 + o, w - 2 * o, w - 2 * o, geo.corner - o),
+            '  <rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="url(#frame)"/>'
+            % (geo.x0 + o + b, geo.y0 + o + b, w - 2 * (o + b), w - 2 * (o + b), geo.corner - o - b)]
+    r = geo.r
+    for row in range(geo.holes - 1, -1, -1):
+        for col in range(geo.holes):
+            cx, cy = geo.centre(col, row)
+            colour = ICON_DISCS.get((col, row))
+            out.append('  <circle cx="%g" cy="%g" r="%g" fill="url(#holebevel)"/>' % (cx, cy, r + geo.holebevel))
+            if colour is None:
+                out.append('  <circle cx="%g" cy="%g" r="%g" fill="url(#empty)"/>' % (cx, cy, r))
+                continue
+            name = "yellow" if colour == "Y" else "red"
+            rd = r - geo.rim
+            out += ['  <circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, cy, r, svg_colour(HOLE_DARK)),
+                    '  <circle cx="%g" cy="%g" r="%g" fill="url(#%s)"/>' % (cx, cy, rd, name),
+                    '  <circle cx="%g" cy="%g" r="%g" fill="none" stroke="url(#%s-ring)" stroke-width="%g" '
+                    'stroke-opacity="0.35"/>' % (cx, cy, rd * 0.61, name, rd * 0.18),
+                    '  <circle cx="%g" cy="%g" r="%g" fill="url(#%s-rim)"/>' % (cx, cy, rd, name),
+                    '  <circle cx="%g" cy="%g" r="%g" fill="url(#spot)"/>'
+                    % (cx - 0.38 * rd, cy - 0.42 * rd, 0.26 * rd)]
+    # the faint line through the yellow four, on the discs only
+    (ax, ay), (bx, by) = geo.centre(*WIN_LINE[0]), geo.centre(*WIN_LINE[-1])
+    out.append('  <clipPath id="four">')
+    for col, row in WIN_LINE:
+        out.append('    <circle cx="%g" cy="%g" r="%g"/>' % (geo.centre(col, row) + (r - geo.rim,)))
+    out += ['  </clipPath>',
+            '  <line x1="%g" y1="%g" x2="%g" y2="%g" stroke="%s" stroke-width="%g" stroke-linecap="round" '
+            'stroke-opacity="0.3" clip-path="url(#four)"/>' % (ax, ay, bx, by, svg_colour(WIN_GLOW), r * 0.3),
+            '</svg>']
+    with open(os.path.join(ICONS, "dropstone.svg"), "w", newline="\n") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def appicons():
+    os.makedirs(ICONS, exist_ok=True)
+    for size in ICON_SIZES:
+        pixels = pixel_icon(size) if size in PIXEL_ICONS else smooth_icon(size)
+        write_png(os.path.join(ICONS, "dropstone-%d.png" % size), pixels)
+    icon_svg()
+
+
 def main():
     os.makedirs(RESOURCES, exist_ok=True)
     n = toolbar()
@@ -835,6 +1150,9 @@ def main():
     print("resources/icon1.xpm     32 x 32, %d colours (incl. None)" % n)
     n = about()
     print("resources/about.xpm    200 x 79, %d colours" % n)
+    appicons()
+    print("data/icons/dropstone-{%s}.png, data/icons/dropstone.svg"
+          % ",".join(str(s) for s in ICON_SIZES))
 
 
 if __name__ == "__main__":

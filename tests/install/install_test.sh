@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Checks of an installed Dropstone tree; the first argument names the check.
+#   install_test.sh tree TREE CMAKE BUILD APPID   install BUILD into TREE and check its files
+#   install_test.sh CHECK TREE APPID              desktop-entry, metainfo, mime-type, analyser
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+check=$1 tree=$2
+usr=$tree/usr
+share=$usr/share
+
+case $check in
+tree)
+  cmake=$3 build=$4 appid=$5
+  rm -rf "$tree"
+  DESTDIR=$tree "$cmake" --install "$build" --prefix /usr >/dev/null
+  files=(
+    bin/dropstone bin/dropstone-analyse
+    share/dropstone/help2.htm share/dropstone/dstutorial.htm share/dropstone/dropstone.css
+    share/applications/$appid.desktop
+    share/metainfo/$appid.metainfo.xml
+    share/mime/packages/$appid.xml
+    share/icons/hicolor/scalable/apps/$appid.svg
+    share/man/man6/dropstone.6.gz share/man/man6/dropstone-analyse.6.gz
+  )
+  sizes=(16 22 24 32 48 64 128 256 512)
+  for s in "${sizes[@]}"; do files+=("share/icons/hicolor/${s}x${s}/apps/$appid.png"); done
+  for f in "${files[@]}"; do
+    [ -s "$usr/$f" ] || fail "$f is not installed"
+  done
+  for f in bin/dropstone bin/dropstone-analyse; do
+    [ -x "$usr/$f" ] || fail "$f is not executable"
+  done
+  # Each PNG is as large as the folder it is in says (the width and height of its IHDR chunk).
+  for s in "${sizes[@]}"; do
+    read -r -a wh <<<"$(od -An -tu1 -j16 -N8 "$share/icons/hicolor/${s}x${s}/apps/$appid.png")"
+    [ $(( (wh[2] << 8) + wh[3] )) -eq "$s" ] && [ $(( (wh[6] << 8) + wh[7] )) -eq "$s" ] \
+      || fail "the ${s}x${s} icon is not $s pixels square"
+  done
+  for page in dropstone dropstone-analyse; do
+    gzip -t "$share/man/man6/$page.6.gz" || fail "$page.6.gz is not a gzip file"
+  done
+  ;;
+desktop-entry)
+  appid=$3
+  # Clean, hints included: desktop-file-validate exits 0 after hints.
+  out=$(desktop-file-validate "$share/applications/$appid.desktop" 2>&1) || fail "$out"
+  [ -z "$out" ] || fail "$out"
+  grep -qx "Icon=$appid" "$share/applications/$appid.desktop" || fail "the desktop entry names another icon"
+  grep -qx 'Exec=dropstone %f' "$share/applications/$appid.desktop" || fail "the desktop entry opens no file"
+  ;;
+metainfo)
+  appid=$3
+  appstreamcli validate --no-net --strict "$share/metainfo/$appid.metainfo.xml"
+  # The tree as a whole: the metainfo's launchable names the installed desktop entry.
+  appstreamcli validate-tree --no-net --strict "$tree"
+  ;;
+mime-type)
+  appid=$3
+  xmllint --noout "$share/mime/packages/$appid.xml"
+  # The MIME database built from our entry alone maps saved games to our type.
+  db=$(mktemp -d)
+  trap 'rm -rf "$db"' EXIT
+  mkdir "$db/packages"
+  cp "$share/mime/packages/$appid.xml" "$db/packages/"
+  update-mime-database "$db"
+  type=$(grep -o 'type="[^"]*"' "$share/mime/packages/$appid.xml" | head -n1 | cut -d'"' -f2)
+  grep -qx "[0-9]*:$type:\*\.c4" "$db/globs2" || fail "*.c4 is not $type"
+  grep -qx "MimeType=$type;" "$share/applications/$appid.desktop" || fail "the desktop entry does not open $type"
+  ;;
+analyser)
+  # From an empty folder, the installed analyser solves a position with a forced win.
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  out=$(cd "$work" && "$usr/bin/dropstone-analyse" --solve 7422341735647741166133573473242566)
+  grep -qx 'bestmove [1-7]' <<<"$out" || fail "no bestmove line in: $out"
+  ;;
+*)
+  fail "unknown check $check"
+  ;;
+esac
