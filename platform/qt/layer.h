@@ -50,13 +50,11 @@ protected:
 
 private:
     void checkframe();
-    void applysizing(bool settled);
+    void applysizing();
     QMargins margins() const;
     QSize wantedouter;       // outer size last asked for
     QMargins knownmargins;   // the frame as last seen
-    Rect lastrequest{0, 0, 0, 0};
-    Rect lastsettled{0, 0, 0, 0};
-    bool sizingqueued = false;
+    Rect lastsettled{0, 0, 0, 0};  // the size the rule was last applied to
     QTimer* settle = nullptr;
 };
 

@@ -32,6 +32,7 @@
 
 #include "icon1.xpm"
 #include "toolbar.xpm"
+#include "toolbar32.xpm"
 
 namespace layer {
 MainWindow* window = nullptr;
@@ -179,7 +180,7 @@ MainWindow::MainWindow() {
     settle = new QTimer(this);
     settle->setSingleShot(true);
     settle->setInterval(250);
-    connect(settle, &QTimer::timeout, this, [this] { applysizing(true); });
+    connect(settle, &QTimer::timeout, this, [this] { applysizing(); });
 }
 
 QMargins MainWindow::margins() const {
@@ -192,7 +193,6 @@ Rect MainWindow::outer() const { return torect(frameGeometry()); }
 void MainWindow::setouter(const Rect& r) {
     QMargins m = margins();
     wantedouter = QSize(r.right - r.left, r.bottom - r.top);
-    lastrequest = r;
     move(r.left, r.top);  // a top-level window's position is that of its frame
     resize(wantedouter.width() - m.left() - m.right(), wantedouter.height() - m.top() - m.bottom());
 }
@@ -203,7 +203,7 @@ void MainWindow::checkframe() {
     QMargins m = margins();
     if (m == knownmargins) return;
     knownmargins = m;
-    if (wantedouter.isValid())
+    if (wantedouter.isValid() && !isMaximized() && !isFullScreen())
         resize(wantedouter.width() - m.left() - m.right(), wantedouter.height() - m.top() - m.bottom());
 }
 
@@ -213,17 +213,18 @@ void MainWindow::moveEvent(QMoveEvent* e) {
 }
 
 // Qt reports a size change only after it happened, so the sizing rule is applied afterwards,
-// once per burst of resize events. A window manager ignores requests while it drags an edge
-// itself, and Qt is not told when the drag ends: once the events have been quiet for a moment,
-// the rule is asked for again, once for each size, so a refusing window manager is no loop.
+// once the resize events have been quiet for a moment: a window manager ignores requests while
+// it drags an edge itself, and Qt is not told when the drag ends. The pause also lets the news
+// that the window was maximized arrive, which comes after the new size: a size the window system
+// chose is never fought. The rule is asked for once for each size, so a refusing window manager
+// is no loop.
 void MainWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     checkframe();
-    if (!isVisible()) return;
-    settle->start();
-    if (sizingqueued) return;
-    sizingqueued = true;
-    QTimer::singleShot(0, this, [this] { applysizing(false); });
+    // A request that was granted is done: a later change of the frame (a maximized window loses
+    // its borders) must not bring it back.
+    if (knownmargins != QMargins() && frameGeometry().size() == wantedouter) wantedouter = QSize();
+    if (isVisible()) settle->start();
 }
 
 // Maximized or full screen, the window system decides the size: the board is laid out anew, and
@@ -231,23 +232,17 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange || !client) return;
-    lastrequest = lastsettled = Rect{0, 0, 0, 0};
+    lastsettled = Rect{0, 0, 0, 0};
     onsize(client->width(), client->height());
 }
 
-void MainWindow::applysizing(bool settled) {
-    if (!settled) sizingqueued = false;
+void MainWindow::applysizing() {
     if (isMaximized() || isFullScreen() || isMinimized() || destroyhandled) return;
     Rect now = outer();
     Rect r = now;
     onsizing(r);
-    if (samerect(r, now)) return;
-    if (settled) {
-        if (samerect(now, lastsettled)) return;
-        lastsettled = now;
-    } else if (samerect(r, lastrequest)) {
-        return;  // asked for already and not granted
-    }
+    if (samerect(r, now) || samerect(now, lastsettled)) return;
+    lastsettled = now;
     setouter(r);
 }
 
@@ -288,7 +283,8 @@ static void buildmenu(QMenuBar* bar) {
 bool createmainwindow(const char* title, int x, int y, int width, int height) {
     window = new MainWindow;
     window->setWindowTitle(QString::fromUtf8(title));
-    window->setWindowIcon(QIcon(QPixmap(icon1_xpm)));
+    // The installed theme's icon, drawn for every size; the built-in one where there is none.
+    window->setWindowIcon(QIcon::fromTheme(DROPSTONE_APPID, QIcon(QPixmap(icon1_xpm))));
     buildmenu(window->menuBar());
     client = new ClientArea(window);
     window->setCentralWidget(client);
@@ -424,7 +420,8 @@ void createtoolbar(const ToolbarButton* buttons, int count) {
     toolbar->setIconSize(QSize(16, 16));
     toolbar->setAutoFillBackground(true);  // a bar of its own over the bitmap's top edge
     auto* asker = new TooltipAsker(toolbar);
-    QPixmap strip(toolbar_xpm);
+    // Each image at 16 and at 32 pixels: a screen scaled by two gets the larger, drawn for its size.
+    QPixmap strip(toolbar_xpm), strip32(toolbar32_xpm);
     for (int i = 0; i < count; i++) {
         const ToolbarButton& b = buttons[i];
         if (b.style == styleseparator) {
@@ -434,7 +431,9 @@ void createtoolbar(const ToolbarButton* buttons, int count) {
             toolbar->addWidget(gap);
             continue;
         }
-        QAction* a = toolbar->addAction(QIcon(strip.copy(b.image * 16, 0, 16, 16)), QString());
+        QIcon icon(strip.copy(b.image * 16, 0, 16, 16));
+        icon.addPixmap(strip32.copy(b.image * 32, 0, 32, 32));
+        QAction* a = toolbar->addAction(icon, QString());
         a->setEnabled(b.state & buttonenabled);
         int id = b.command;
         a->setData(id);

@@ -75,7 +75,11 @@ static void whenmodal(std::function<void(QWidget*)> f) {
     QTimer::singleShot(0, *poll);
 }
 
-static QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+// The colour at (x, y) in the client's coordinates, whatever the screen's pixel ratio.
+static QColor at(const QImage& image, int x, int y) {
+    const qreal r = image.devicePixelRatio();
+    return image.pixelColor(int((x + 0.5) * r), int((y + 0.5) * r));
+}
 static QPoint centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 // A point of a disc away from its centre, where the last move's dot is.
 static QPoint ofdisc(const Rect& r) { return {r.left + (r.right - r.left) * 3 / 10, (r.top + r.bottom) / 2}; }
@@ -315,6 +319,83 @@ TEST(Window, ResizeKeepsWidthHeightMinus40) {
         Rect r = windowrect();
         return r.left == start.left && r.right == start.right && r.bottom == start.bottom;
     }));
+}
+
+// Maximized, the window system decides the size: the rule leaves it alone, the cells are square
+// and the board is centred with nothing but background around it.
+TEST(Window, MaximizedTheBoardIsCentredWithSquareCells) {
+    const Rect start = windowrect();
+    window->showMaximized();
+    ASSERT_TRUE(waitfor([] { return window->isMaximized() && client->width() > 600; }));
+    QTest::qWait(400);  // the sizing rule would have run by now
+    EXPECT_TRUE(window->isMaximized());
+    const Rect first = cellrect(0, 0), last = cellrect(6, 5);
+    EXPECT_EQ(first.right - first.left, first.bottom - first.top);
+    const int left = first.left, right = client->width() - last.right;
+    EXPECT_LE(std::abs(left - right), 1);
+    const int top = last.top - toolbarheight, bottom = client->height() - statusbarheight() - first.bottom;
+    EXPECT_LE(std::abs(top - bottom), 1);
+    QImage shot = client->grab().toImage();
+    const QColor grey(darkgrey.red, darkgrey.green, darkgrey.blue);
+    // The margins around the board, on the sides where there is room, are background.
+    const int midx = client->width() / 2, midy = (first.bottom + last.top) / 2;
+    struct Spot {
+        int margin, x, y;
+    } spots[] = {{left, left / 2, midy},
+                 {right, client->width() - right / 2 - 1, midy},
+                 {top, midx, toolbarheight + top / 2},
+                 {bottom, midx, first.bottom + bottom / 2}};
+    int margins = 0;
+    for (const Spot& p : spots) {
+        if (p.margin < 3) continue;
+        margins++;
+        EXPECT_EQ(at(shot, p.x, p.y), grey) << p.x << "," << p.y;
+    }
+    EXPECT_GE(margins, 2) << "the screen is not shaped like the board";
+    EXPECT_EQ(at(shot, ofdisc(last).x(), ofdisc(last).y()), QColor(Qt::black));
+    window->showNormal();
+    setwindowrect(start);
+    EXPECT_TRUE(waitfor([&] {
+        Rect r = windowrect();
+        return !window->isMaximized() && r.right - r.left == start.right - start.left &&
+               r.bottom - r.top == start.bottom - start.top;
+    }));
+}
+
+// However small the window is made, the toolbar, the board and the status bar stay apart.
+TEST(Window, TheClientAreaHasAMinimumSize) {
+    const Rect start = windowrect();
+    window->resize(40, 40);
+    QTest::qWait(400);
+    EXPECT_GE(client->width(), toolbar->sizeHint().width());
+    const Rect top = cellrect(3, 5), bottom = cellrect(3, 0);
+    EXPECT_GE(top.top, toolbar->geometry().bottom());
+    EXPECT_GE(bottom.right - bottom.left, 16);
+    EXPECT_LE(bottom.bottom, statusbar->geometry().top());
+    setwindowrect(start);
+    EXPECT_TRUE(waitfor([&] {
+        Rect r = windowrect();
+        return r.right - r.left == start.right - start.left && r.bottom - r.top == start.bottom - start.top;
+    }));
+}
+
+// On a screen scaled by two (run with QT_SCALE_FACTOR=2) the board is drawn at the screen's
+// resolution, not drawn small and enlarged.
+TEST(Window, TheBoardIsDrawnAtTheScreensPixelRatio) {
+    const qreal ratio = client->devicePixelRatioF();
+    EXPECT_EQ(bitmapsize(memdc), QSize(int(screenw * ratio), int(screenh * ratio)));
+    QImage shot = client->grab().toImage();
+    EXPECT_EQ(shot.width(), int(client->width() * ratio));
+    // The outline of a disc is one device pixel wide: at twice the ratio, twice as many pixels
+    // of a cell's row are inside its black disc between the grey corners.
+    oncommand(cmdnewgame);
+    shot = client->grab().toImage();
+    const Rect cell = cellrect(3, 2);
+    const int y = int(((cell.top + cell.bottom) / 2) * ratio);
+    int inside = 0;
+    for (int x = int(cell.left * ratio); x < int(cell.right * ratio); x++)
+        inside += shot.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_GE(inside, int((cell.right - cell.left - 4) * ratio));
 }
 
 TEST(Window, AboutClosesWithOkAndEnterOnly) {
