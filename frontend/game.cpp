@@ -31,18 +31,25 @@ int firstfree(const int list[42]) {
     return 42;
 }
 
-// Why the moves up to limit cannot be replayed from the empty board, or "".
-std::string replayfault(const int list[42], int limit) {
+// The first of the moves up to limit that cannot be replayed from the empty board (into a full
+// column, or after a four), or -1; fault says why.
+int firstunplayable(const int list[42], int limit, std::string& fault) {
     int cells[42] = {};
     int filled[7] = {};
     for (int i = 0; i < limit; i++) {
         const int c = list[i];
-        if (filled[c] >= 6) return "move " + std::to_string(i + 1) + " goes into a full column";
+        if (c < 0 || c > 6) continue;  // never there: entries are checked when read
+        if (filled[c] >= 6) {
+            fault = "move " + std::to_string(i + 1) + " goes into a full column";
+            return i;
+        }
+        if (i > 0 && checkgameover(cells) == 1) {
+            fault = "the game is already over at move " + std::to_string(i);
+            return i;
+        }
         cells[6 * c + filled[c]++] = i % 2 == 0 ? 1 : -1;
-        if (i + 1 < limit && checkgameover(cells) == 1)
-            return "the game is already over at move " + std::to_string(i + 1);
     }
-    return "";
+    return -1;
 }
 
 }  // namespace
@@ -146,7 +153,17 @@ bool forwardmove() {
     return true;
 }
 
-std::string savedgametext() { return formatsavedgame(movelist); }
+std::string savedgametext() {
+    // Entries behind movecount are written as they stand. Where those left over from a line that a
+    // new move replaced could not be replayed after the new ones, the list ends before them, so a
+    // saved game always loads.
+    int list[42];
+    std::memcpy(list, movelist, sizeof list);
+    std::string fault;
+    const int cut = firstunplayable(list, firstfree(list), fault);
+    if (cut >= 0) list[cut] = -1;
+    return formatsavedgame(list);
+}
 
 bool readsavedgame(const std::string& text, int entries[42], int& limit, std::string& fault) {
     std::memcpy(entries, movelist, sizeof movelist);
@@ -155,8 +172,7 @@ bool readsavedgame(const std::string& text, int entries[42], int& limit, std::st
         return false;
     }
     limit = firstfree(entries);
-    fault = replayfault(entries, limit);
-    if (fault.empty()) return true;
+    if (firstunplayable(entries, limit, fault) < 0) return true;
     fault = "cannot be replayed:\n" + fault;
     return false;
 }

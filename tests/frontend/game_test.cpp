@@ -238,6 +238,21 @@ TEST_F(FrontEnd, SaveThatCannotWriteNamesTheFileAndTheReason) {
     EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 
+// A move list whose entries left over from a replaced line cannot follow the new moves: the
+// saved game ends before them, and it loads.
+TEST_F(FrontEnd, WhatSaveWritesAlwaysLoads) {
+    moves({1, 0, 0, 0, 0, 0, 0});  // column 0 full
+    for (int i = 0; i < 7; i++) takeback();
+    moves({0, 0});                  // the list now names column 0 seven times
+    scripted::answerdialog("game.c4");
+    oncommand(cmdsave);
+    EXPECT_EQ(readfile("game.c4"), savedtext({0, 0, 0, 0, 0, 0}));
+    scripted::answerdialog("game.c4");
+    oncommand(cmdload);
+    EXPECT_TRUE(scripted::boxes().empty());
+    EXPECT_EQ(replaylimit, 6);
+}
+
 TEST_F(FrontEnd, CancelledSaveDoesNothing) {
     scripted::canceldialog();
     oncommand(cmdsave);
