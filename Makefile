@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 PLAYDIR = $(BUILD)/play
 
-.PHONY: all deps configure build run test test-tsan bench check-solve install package clean
+.PHONY: all deps configure build run test test-tsan bench check-solve install package fuzz clean
 
 all: build
 
@@ -44,6 +44,15 @@ test-tsan: build
 # The medium benchmark sets, solved and checked against their published results.
 check-solve: build
 	@cd $(BUILD) && ctest --output-on-failure -L slow
+
+# The libFuzzer targets, built with clang in $(BUILD)/fuzz and run FUZZSECONDS each.
+FUZZSECONDS ?= 60
+fuzz: deps
+	@scripts/install-deps fuzz
+	@cmake -S . -B $(BUILD)/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDROPSTONE_FUZZ=ON \
+	  -DDROPSTONE_FUZZ_SECONDS=$(FUZZSECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)/fuzz -j$(JOBS) --target fuzzers
+	@cmake --build $(BUILD)/fuzz --target fuzz
 
 bench: build
 	@cd $(BUILD) && ./tools/dropstone-analyse --bench

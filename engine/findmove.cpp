@@ -1,10 +1,13 @@
 #include "findmove.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cinttypes>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "hashtable.h"
 #include "search.h"
@@ -29,7 +32,17 @@ void copystatustext(const char* buffer, char* out) {
 
 void opensearchlog() {
     // Without a log the search runs all the same; the lines just go nowhere.
-    searchlog = searchlogname.empty() ? nullptr : std::fopen(searchlogname.c_str(), "w");
+    searchlog = nullptr;
+    if (searchlogname.empty()) return;
+    // A symbolic link planted in a shared folder must not redirect the log into another file, and a
+    // FIFO must not block the search: only a regular file, reached without a final link, is a log.
+    const int fd = open(searchlogname.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        0666);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0 ||
+        !(searchlog = fdopen(fd, "w")))
+        close(fd);
 }
 
 void initengine() {
@@ -68,14 +81,45 @@ void printboard(const Position& p, std::FILE* log) {
     std::fputs("\n\n", log);
 }
 
+namespace {
+// Appends text, or a number as printf's "%i" / "%.Nf" writes it in the C locale: the report line is a
+// fixed format, and the game's locale (a decimal comma, say) must not reach it.
+struct LineWriter {
+    char* at;
+    char* end;
+    void text(const char* s) {
+        while (*s && at < end) *at++ = *s++;
+    }
+    void number(std::int64_t v) { at = std::to_chars(at, end, v).ptr; }
+    void number(double v, int decimals) { at = std::to_chars(at, end, v, std::chars_format::fixed, decimals).ptr; }
+};
+}  // namespace
+
 void formatreport(char* line, int depth, int maxdepth, int movenumber, int value, std::int64_t nodecount,
                   double elapsed, std::int64_t hits, std::int64_t misses) {
     const std::int64_t probes = hits + misses;
     const float hash = probes ? static_cast<float>(100 * hits) / static_cast<float>(probes) : 0.0f;
     const float speed = elapsed > 0.0 ? static_cast<float>(nodecount / elapsed) / 1000.0f : 0.0f;
-    std::snprintf(line, statustextsize,
-                  "depth %i/%i move %i value %i nodes %" PRId64 " time %.2f hash %.1f %.1fkN/s", depth, maxdepth,
-                  movenumber, value, nodecount, elapsed, hash, speed);
+    // The longest line is far below the buffer's size; to_chars never writes past end.
+    LineWriter w{line, line + statustextsize - 1};
+    w.text("depth ");
+    w.number(depth);
+    w.text("/");
+    w.number(maxdepth);
+    w.text(" move ");
+    w.number(movenumber);
+    w.text(" value ");
+    w.number(value);
+    w.text(" nodes ");
+    w.number(nodecount);
+    w.text(" time ");
+    w.number(elapsed, 2);
+    w.text(" hash ");
+    w.number(static_cast<double>(hash), 1);
+    w.text(" ");
+    w.number(static_cast<double>(speed), 1);
+    w.text("kN/s");
+    *w.at = '\0';
 }
 
 void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext) {

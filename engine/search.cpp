@@ -6,6 +6,7 @@
 #include "threats.h"
 
 std::atomic<int> stopsearch{0};
+std::atomic<int> searchthreads{1};
 std::int64_t nodes = 0;
 int ply = 0;
 int maxply = 0;

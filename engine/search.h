@@ -7,6 +7,12 @@
 #include "position.h"
 
 extern std::atomic<int> stopsearch;  // set: every node returns 0 at once
+
+// Threads that search one position together, read by findmove at the start of each call. With 1
+// (the default) the search is the single-threaded one; with more, the proven value is the same but
+// node counts and the move among equally good ones vary from run to run.
+inline constexpr int maxsearchthreads = 64;
+extern std::atomic<int> searchthreads;
 extern std::int64_t nodes;
 extern int ply;
 extern int maxply;

@@ -1,166 +1,213 @@
 #include "analyse.h"
 
-#include <atomic>
-#include <chrono>
-#include <cinttypes>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
+#include <cstring>
+#include <getopt.h>
 #include <vector>
 
 #include "findmove.h"
 #include "search.h"
 
+std::atomic<int> interrupted{0};
+
 namespace {
 
 constexpr double expertseconds = 3.0;
 constexpr double infiniteseconds = 8600000.0;
+constexpr int maxrandomness = 200;  // beyond it the noise alone could cross the ±300 of a proof
+constexpr int maxjobs = 256;
 
 const char usage[] =
-    "usage: dropstone-analyse [--time SECONDS | --solve] [--randomness N] [POSITION ...]\n"
-    "       dropstone-analyse --bench\n"
+    "usage: dropstone-analyse [--time SECONDS | --solve] [--randomness N] [--threads N] [--jobs N]\n"
+    "                         [--moves] [--log FILE] [POSITION ...]\n"
+    "       dropstone-analyse --bench [--threads N]\n"
+    "       dropstone-analyse --help | --version\n"
     "A POSITION lists the moves from the empty board, one digit 1 to 7 per move (1 is the\n"
     "leftmost column), yellow first; \"-\" is the empty board. Without POSITION arguments the\n"
-    "positions are read from standard input, one per line (the first word of each line).\n";
+    "positions are read from standard input, one per line (the first word of each line).\n"
+    "  --time SECONDS  time per move (default 3)\n"
+    "  --solve         search until the result is proven or the board is full\n"
+    "  --randomness N  noise added to the horizon values, 0 to 200 (default 0)\n"
+    "  --threads N     threads searching each position together (default 1)\n"
+    "  --jobs N        positions analysed at once in N worker processes (default 1)\n"
+    "  --moves         after each position, the value of every move: \"moves V1 ... V7\"\n"
+    "  --log FILE      write the search log to FILE (by default no file is written)\n"
+    "  --bench         solve the bench set; the last line is the search's node signature\n";
 
-// 20 end-game and 20 middle-game positions of the easy sets, then the 150 hardest of the medium set.
-const char* const benchpositions[] = {
-    "2252576253462244111563365343671351441", "33345517452154243637525163177771661442", "37342133236232526427711116166777",
-    "32543544447733417277713515216156321522666", "7654776675256624444643117711331235", "23225744227127613717766633114613",
-    "717363143443212232161127257737", "145141222513336124744231265636", "3361746361174316152431577737444",
-    "7112617117731566576545246332537644", "74664616452547232271726175675453511341323", "5551612722117445255461776647242766",
-    "743274346515421633351177641473615725", "34371421232441511266632441335662675775775", "6267266244264377226115755171531",
-    "12616137344222445373123726113", "11366434124121427464222563373136677", "2513362332432664134172742516474171",
-    "14512475713727644417517661365", "2663413153462235511717616263752277", "5554224333234511764415115",
-    "3464123621337153667644637227", "6673377312746732", "7236227623622346474116546144",
-    "1727575555222572716342", "527546732264211663334217", "22631275776731721667",
-    "2576672462527627721117", "341756577731526635547163374", "64261777527517311",
-    "7113237433521353552456541116", "313273421166737347312517621", "664111771115734446237",
-    "71522676773355714465725241", "73456313216733265273265117", "3411132257227546266556166",
-    "2556433363141147", "77337222616335726616215", "6541561473766743715117",
-    "67135116372752747326647342", "274552224131661", "5455174361263362",
-    "2531276566711153", "214644735611711", "555317266147361",
-    "651173365733134", "6666265473321316", "677327571425466",
-    "641725477335522", "7714772136634341", "345474574325364321",
-    "267621632652131", "361576644653612", "261372453677356",
-    "54174711342446722", "7751562335361316", "461663663312774",
-    "72344213243772223", "736657142241757413", "7615116652662465",
-    "45716437674255747", "7611645722275266", "15424451533642162",
-    "1217177157156773", "377717722713652", "71145712323214213",
-    "17511557425561635", "31322723753163221", "4465756641755717",
-    "166665441275564", "5323312511476212", "6277356144524663",
-    "731334226141141", "3774471353453164", "64627166713313362",
-    "712422147752456", "433536622356527", "634736637676125",
-    "6517643167442672742", "134126123123324634", "2765575376661223",
-    "271471627377761", "665477712172176", "25537111322531627",
-    "142642644756145", "47647323216635654", "6226625563361753",
-    "2716561473775332", "77271115171133744", "3117231222716475",
-    "1311672321374224", "34473157477544433", "473614776111711",
-    "154744655614726", "4115276666674442357", "5631441265612732",
-    "113231166715427", "343753712715161", "6362274254117417",
-    "776343122276353", "666374115215614274", "471271354755516",
-    "16727451276166231", "715457336553577", "1515734266634544345",
-    "71762637557423411", "711136164557662212", "7572464647761234",
-    "662511164773223", "3472613133251235", "47562166131471673",
-    "467336366311372", "271335613321673", "4331657566613372",
-    "21347776574343715", "346163317313122", "635647416711547",
-    "762643164775111452", "1721325215643371", "522454577315471",
-    "26272345451315725", "173751653566127", "23227622456176512",
-    "2142465453452554", "3115762663341726", "4376135554422332",
-    "137442114755141", "217643612732435", "422156744412715",
-    "571145555621144", "52432165674256417", "75162734765177417",
-    "765333451372111", "552444324116145", "7527437262477412264",
-    "621745356556434654", "674122772662275", "76377573776651332245",
-    "2166655231122576", "2762753126336412", "511321726776545",
-    "731443643127377", "113113376763737", "731754444147655",
-    "356555121131565", "31256167751623124", "651471367766355",
-    "42223173163723255", "732671132275424", "122625656633516",
-    "1716513233477175", "124311144142443", "6434611116677265",
-    "174332151767411225", "555337254461552", "42163336633215215",
-    "755117345345255", "4376623533775456", "476771667547642",
-    "6771216424472246", "217764774453567", "5665424747357471",
-    "3426655435617772271", "122314211356726", "177235444377213",
-    "127126241724425", "675341321426457", "355711414552236",
-    "175156173267761", "2274576637452151", "2371352126122531",
-    "6625477334543176", "27477711471442665", "2421341542742747",
-    "372224745447145", "11315772413611742", "7653363377511422",
-    "76622733565517534", "336165263721475575", "24237627427356613",
-    "321254355723522", "533772466715155", "225453214732156",
-    "543166227353633611", "3676226774234133", "53751326121122572",
-    "1732651741124327", "71113555416334261", "125753372776555",
-    "3142127327125671",
-};
-
-std::atomic<int> stopflag{0};
+// Where the report lines of the running search go, and whether they are printed at all.
+std::FILE* reportout = stdout;
+bool reportquiet = false;
+int lastdepth = 0;
+int lastvalue = 0;
 
 void printline(const char* line) {
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::sscanf(line, "depth %d/%*d move %*d value %d", &lastdepth, &lastvalue);
+    if (reportquiet) return;
+    std::fputs(line, reportout);
+    std::fputc('\n', reportout);
+    std::fflush(reportout);
 }
 
-int analyse(const std::string& text, double seconds, int randomness) {
-    int board[42];
-    int colour;
-    const std::string fault = parseposition(text, board, colour);
-    if (!fault.empty()) {
-        std::fprintf(stderr, "dropstone-analyse: position %s: %s\n", text.c_str(), fault.c_str());
-        return 2;
+extern "C" void onsignal(int) {
+    interrupted.store(1, std::memory_order_relaxed);
+    stopsearch.store(1, std::memory_order_relaxed);
+}
+
+void catchsignals() {
+    struct sigaction action {};
+    action.sa_handler = onsignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a read of standard input ends at once
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool fourinaline(Bitboard m) {
+    for (const int d : {1, 7, 8, 9})
+        if (m & (m >> d) & (m >> 2 * d) & (m >> 3 * d)) return true;
+    return false;
+}
+
+Bitboard discsof(const int board[42], int colour) {
+    Bitboard m = 0;
+    for (int c = 0; c < 7; ++c)
+        for (int r = 0; r < 6; ++r)
+            if (board[6 * c + r] == colour) m |= cellbit(c, r);
+    return m;
+}
+
+// The "moves" line: every move searched like a position of its own, its value on the root's scale
+// (a win ply plies further down scores one less). A value the time limit left unproven gets a "?".
+int printmovevalues(const int board[42], int colour, const AnalyseOptions& options, std::FILE* out) {
+    std::string line = "moves";
+    reportquiet = true;
+    for (int c = 0; c < 7 && !interrupted; ++c) {
+        int height = 0;
+        while (height < 6 && board[6 * c + height] != 0) ++height;
+        if (height == 6) {
+            line += " -";
+            continue;
+        }
+        int child[42];
+        std::memcpy(child, board, sizeof child);
+        child[6 * c + height] = colour;
+        int empty = 0;
+        for (const int v : child) empty += v == 0;
+        int value = 0;
+        bool proven = true;
+        if (fourinaline(discsof(child, colour))) {
+            value = 1000;
+        } else if (empty > 0) {
+            char status[statustextsize] = "";
+            lastdepth = 0;
+            lastvalue = 0;
+            findmove(child, -colour, options.seconds, status, &stopsearch, 0, options.randomness, 1, 0);
+            const int v = lastvalue;
+            value = v > 300 ? 1 - v : v < -300 ? -v - 1 : -v;
+            proven = v > 300 || v < -300 || lastdepth >= empty - 1;
+        }
+        line += " " + std::to_string(value) + (proven ? "" : "?");
     }
-    std::printf("position %s\n", text.c_str());
-    std::fflush(stdout);
-    char status[statustextsize] = "";
-    reportline = printline;
-    const int column = findmove(board, colour, seconds, status, &stopflag, 0, randomness, 1, 0);
-    reportline = nullptr;
-    std::printf("bestmove %d\n", column + 1);
-    std::fflush(stdout);
+    reportquiet = false;
+    if (interrupted) return 130;
+    std::fprintf(out, "%s\n", line.c_str());
     return 0;
 }
 
-int bench() {
-    using clock = std::chrono::steady_clock;
-    std::int64_t total = 0;
-    double seconds = 0.0;
-    for (const char* text : benchpositions) {
-        int board[42];
-        int colour;
-        if (!parseposition(text, board, colour).empty()) return 2;
-        char status[statustextsize] = "";
-        const auto start = clock::now();
-        findmove(board, colour, infiniteseconds, status, &stopflag, 0, 0, 1, 0);
-        const double t = std::chrono::duration<double>(clock::now() - start).count();
-        total += nodes;
-        seconds += t;
-        std::printf("%-40s nodes %12" PRId64 " time %.3f\n", text, nodes, t);
-        std::fflush(stdout);
-    }
-    std::printf("bench nodes %" PRId64 " time %.3f knps %.0f\n", total, seconds,
-                seconds > 0 ? total / seconds / 1000.0 : 0.0);
-    return 0;
+bool readseconds(const char* text, double& out) {
+    const char* end = text + std::strlen(text);
+    const auto r = std::from_chars(text, end, out);
+    return r.ec == std::errc() && r.ptr == end && out >= 0.0 && out <= 1e9;
 }
 
-bool readnumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end != text && *end == '\0' && out >= 0.0 && out <= 1e9;
+bool readint(const char* text, int low, int high, int& out) {
+    const char* end = text + std::strlen(text);
+    const auto r = std::from_chars(text, end, out);
+    return r.ec == std::errc() && r.ptr == end && out >= low && out <= high;
 }
 
-bool readint(const char* text, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 0 || v > 1000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-int usageerror() {
+int usageerror(const std::string& message) {
+    std::fprintf(stderr, "dropstone-analyse: %s\n", message.c_str());
     std::fputs(usage, stderr);
     return 2;
 }
 
+// Ends the run when standard output could not take what was written.
+bool outputfailed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return false;
+    std::fprintf(stderr, "dropstone-analyse: cannot write the output: %s\n", std::strerror(errno));
+    return true;
+}
+
+std::vector<std::string> argumentpositions;
+std::size_t nextargument = 0;
+
+InputLine fromarguments(std::string& text) {
+    if (nextargument == argumentpositions.size()) return InputLine::end;
+    text = argumentpositions[nextargument++];
+    return text.size() > maxpositionline ? InputLine::toolong : InputLine::word;
+}
+
+InputLine fromstdin(std::string& text) {
+    for (;;) {
+        const InputLine kind = readpositionline(stdin, text);
+        if (kind != InputLine::blank) return kind;
+    }
+}
+
 }  // namespace
+
+std::string shownposition(const std::string& text) {
+    constexpr std::size_t shown = 64;  // more than any position of 42 moves
+    std::string s;
+    for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch == '\\') s += "\\\\";
+        else if (ch == '\n') s += "\\n";
+        else if (ch == '\t') s += "\\t";
+        else if (ch == '\r') s += "\\r";
+        else if (ch < 0x20 || ch >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+            s += hex;
+        } else {
+            s += static_cast<char>(ch);
+        }
+    }
+    if (text.size() > shown) s += "\u2026";
+    return s;
+}
+
+InputLine readpositionline(std::FILE* in, std::string& word) {
+    word.clear();
+    std::size_t length = 0;
+    bool inword = false, wordended = false, any = false;
+    for (;;) {
+        const int ch = std::getc(in);
+        if (ch == EOF) {
+            if (std::ferror(in)) return InputLine::error;
+            if (!any) return InputLine::end;
+            break;
+        }
+        any = true;
+        if (ch == '\n') break;
+        ++length;
+        const bool space = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
+        if (space) {
+            if (inword) wordended = true;
+            inword = false;
+        } else if (!wordended) {
+            inword = true;
+            if (word.size() <= maxpositionline) word += static_cast<char>(ch);
+        }
+    }
+    if (length > maxpositionline) return InputLine::toolong;
+    return word.empty() ? InputLine::blank : InputLine::word;
+}
 
 std::string parseposition(const std::string& moves, int board[42], int& colour) {
     for (int i = 0; i < 42; ++i) board[i] = 0;
@@ -170,7 +217,7 @@ std::string parseposition(const std::string& moves, int board[42], int& colour) 
     if (moves != "-") {
         if (moves.empty()) return "empty position (use - for the empty board)";
         for (const char ch : moves) {
-            if (ch < '1' || ch > '7') return std::string("bad character '") + ch + "' (columns are 1 to 7)";
+            if (ch < '1' || ch > '7') return "bad character '" + shownposition(std::string(1, ch)) + "' (columns are 1 to 7)";
             const int c = ch - '1';
             if (heights[c] == 6) return "a disc into full column " + std::string(1, ch);
             const int side = count % 2;
@@ -180,59 +227,135 @@ std::string parseposition(const std::string& moves, int board[42], int& colour) 
             ++count;
         }
     }
-    for (const Bitboard m : discs)
-        for (const int d : {1, 7, 8, 9})
-            if (m & (m >> d) & (m >> 2 * d) & (m >> 3 * d))
-                return std::string(m == discs[0] ? "yellow" : "red") + " already has four in a line";
+    for (int side = 0; side < 2; ++side)
+        if (fourinaline(discs[side])) return std::string(side == 0 ? "yellow" : "red") + " already has four in a line";
     if (count == 42) return "the board is full";
     colour = count % 2 == 0 ? 1 : -1;
     return "";
 }
 
+std::string checkposition(const std::string& text, InputLine kind, int board[42], int& colour) {
+    if (kind == InputLine::toolong)
+        return "longer than " + std::to_string(maxpositionline) + " characters";
+    return parseposition(text, board, colour);
+}
+
+void reportbadposition(const std::string& text, const std::string& fault) {
+    std::fprintf(stderr, "dropstone-analyse: position %s: %s\n", shownposition(text).c_str(), fault.c_str());
+}
+
+int analyseposition(const std::string& text, const int board[42], int colour, const AnalyseOptions& options,
+                    std::FILE* out) {
+    std::fprintf(out, "position %s\n", text.c_str());
+    std::fflush(out);
+    char status[statustextsize] = "";
+    reportout = out;
+    reportline = printline;
+    const int column = findmove(board, colour, options.seconds, status, &stopsearch, 0, options.randomness, 1, 0);
+    std::fprintf(out, "bestmove %d\n", column + 1);
+    int result = interrupted ? 130 : 0;
+    if (result == 0 && options.moves) result = printmovevalues(board, colour, options, out);
+    reportline = nullptr;
+    reportout = stdout;
+    std::fflush(out);
+    return result;
+}
+
 int analysemain(int argc, char** argv) {
     double seconds = expertseconds;
-    int randomness = 0;
-    bool timed = false, solve = false, benchmode = false;
-    std::vector<std::string> positions;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--time") {
-            if (i + 1 >= argc || !readnumber(argv[++i], seconds)) return usageerror();
-            timed = true;
-        } else if (arg == "--solve") {
-            solve = true;
-        } else if (arg == "--randomness") {
-            if (i + 1 >= argc || !readint(argv[++i], randomness)) return usageerror();
-        } else if (arg == "--bench") {
-            benchmode = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageerror();
-        } else {
-            positions.push_back(arg);
+    int randomness = 0, threads = 1, jobs = 1;
+    bool timed = false, solve = false, benchmode = false, moves = false;
+    std::string logname;
+
+    enum { optime = 1, opsolve, oprandomness, opthreads, opjobs, opmoves, oplog, opbench, opversion };
+    static const option longoptions[] = {
+        {"time", required_argument, nullptr, optime},
+        {"solve", no_argument, nullptr, opsolve},
+        {"randomness", required_argument, nullptr, oprandomness},
+        {"threads", required_argument, nullptr, opthreads},
+        {"jobs", required_argument, nullptr, opjobs},
+        {"moves", no_argument, nullptr, opmoves},
+        {"log", required_argument, nullptr, oplog},
+        {"bench", no_argument, nullptr, opbench},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, opversion},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;  // the messages below name the option as given
+    optind = 1;
+    for (;;) {
+        const int o = getopt_long(argc, argv, ":h", longoptions, nullptr);
+        if (o == -1) break;
+        // The element that getopt just read: an unknown short option is named by its letter.
+        const std::string given = o == '?' && optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+        switch (o) {
+            case optime:
+                if (!readseconds(optarg, seconds)) return usageerror("--time takes a number of seconds");
+                timed = true;
+                break;
+            case opsolve: solve = true; break;
+            case oprandomness:
+                if (!readint(optarg, 0, maxrandomness, randomness))
+                    return usageerror("--randomness takes a whole number from 0 to " + std::to_string(maxrandomness));
+                break;
+            case opthreads:
+                if (!readint(optarg, 1, maxsearchthreads, threads))
+                    return usageerror("--threads takes a whole number from 1 to " + std::to_string(maxsearchthreads));
+                break;
+            case opjobs:
+                if (!readint(optarg, 1, maxjobs, jobs))
+                    return usageerror("--jobs takes a whole number from 1 to " + std::to_string(maxjobs));
+                break;
+            case opmoves: moves = true; break;
+            case oplog:
+                if (!*optarg) return usageerror("--log takes a file name");
+                logname = optarg;
+                break;
+            case opbench: benchmode = true; break;
+            case 'h': std::fputs(usage, stdout); return outputfailed() ? 1 : 0;
+            case opversion:
+                std::fputs("dropstone-analyse " DROPSTONE_VERSION "\n", stdout);
+                return outputfailed() ? 1 : 0;
+            case ':': return usageerror("option '" + shownposition(given) + "' needs a value");
+            default: return usageerror("unknown option '" + shownposition(given) + "'");
         }
     }
-    if (timed && solve) return usageerror();
-    if (benchmode) {
-        if (timed || solve || !positions.empty()) return usageerror();
-        return bench();
-    }
-    if (solve) seconds = infiniteseconds;
+    for (int i = optind; i < argc; ++i) argumentpositions.emplace_back(argv[i]);
+    if (timed && solve) return usageerror("--time and --solve exclude each other");
+    if (benchmode && (timed || solve || moves || jobs != 1 || !argumentpositions.empty()))
+        return usageerror("--bench takes no positions and no options but --threads and --log");
+
+    searchlogname = logname;  // "": the search writes no log
+    searchthreads = threads;
+    catchsignals();
+    if (benchmode) return bench();
+
+    const AnalyseOptions options{solve ? infiniteseconds : seconds, randomness, moves};
+    const PositionSource next = argumentpositions.empty() ? fromstdin : fromarguments;
+    if (jobs > 1) return analysebatch(jobs, options, next);
 
     int status = 0;
-    if (!positions.empty()) {
-        for (const auto& p : positions)
-            if (analyse(p, seconds, randomness) != 0) status = 2;
-        return status;
+    std::string text;
+    for (;;) {
+        if (interrupted) return 130;
+        const InputLine kind = next(text);
+        if (interrupted) return 130;
+        if (kind == InputLine::end) break;
+        if (kind == InputLine::error) {
+            std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", std::strerror(errno));
+            return 1;
+        }
+        int board[42];
+        int colour;
+        const std::string fault = checkposition(text, kind, board, colour);
+        if (!fault.empty()) {
+            reportbadposition(text, fault);
+            status = 2;
+            continue;
+        }
+        const int result = analyseposition(text, board, colour, options, stdout);
+        if (outputfailed()) return 1;
+        if (result != 0) return result;
     }
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::istringstream words(line);
-        std::string first;
-        if (!(words >> first)) continue;
-        if (analyse(first, seconds, randomness) != 0) status = 2;
-    }
-    return status;
+    return outputfailed() ? 1 : status;
 }

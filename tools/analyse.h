@@ -1,11 +1,55 @@
 // dropstone-analyse: positions given as move lists, searched by consecutive findmove calls.
 #pragma once
 
+#include <atomic>
+#include <cstdio>
 #include <string>
 
 // Parses a move list ("-" is the empty board; digits 1 to 7, yellow first) into board (42 cells,
 // 6c + r) and colour (+1 when yellow is to move). Returns an empty string, or the fault.
 std::string parseposition(const std::string& moves, int board[42], int& colour);
 
-// The whole command line; returns the exit status (0, or 2 for bad input or usage).
+// A position as an error message shows it: control characters and other bytes outside printable
+// ASCII escaped (\n, \t, \xHH), and anything past the first 64 characters cut off with "…".
+std::string shownposition(const std::string& text);
+
+// Positions longer than this are refused unread; the longest playable one has 41 moves.
+inline constexpr std::size_t maxpositionline = 1000;
+
+// Reads one line of in: word receives its first word (at most maxpositionline characters are kept).
+enum class InputLine { word, blank, toolong, end, error };
+InputLine readpositionline(std::FILE* in, std::string& word);
+
+struct AnalyseOptions {
+    double seconds;
+    int randomness;
+    bool moves;  // the proven value of every move after the block
+};
+
+// Set by SIGINT or SIGTERM, together with stopsearch.
+extern std::atomic<int> interrupted;
+
+// Searches a parsed position and writes its block ("position", report lines, "bestmove", with
+// moves the "moves" line) to out. Returns 0, or 130 when a signal stopped it.
+int analyseposition(const std::string& text, const int board[42], int colour, const AnalyseOptions& options,
+                    std::FILE* out);
+
+// The next position to analyse: word or toolong (text holds its start), then end or error.
+using PositionSource = InputLine (*)(std::string& text);
+
+// The fault of a position read as text ("" when it is playable), with board and colour filled.
+std::string checkposition(const std::string& text, InputLine kind, int board[42], int& colour);
+
+// Reports a bad position on standard error.
+void reportbadposition(const std::string& text, const std::string& fault);
+
+// The positions of next in jobs worker processes, each block printed whole and in input order.
+// Returns the exit status, as analysemain.
+int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next);
+
+// Solves the fixed bench set; the last line is "bench nodes N time T knps K".
+int bench();
+
+// The whole command line; returns the exit status (0; 1 for a read or write error; 2 for bad input
+// or usage; 130 when interrupted).
 int analysemain(int argc, char** argv);

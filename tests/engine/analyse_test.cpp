@@ -1,9 +1,15 @@
 // dropstone-analyse as a user runs it: output, bad input and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,9 +18,8 @@ struct Result {
     int status;
 };
 
-// Runs the analyser with args in a fresh folder, stdin from input, stderr into the output.
-Result analyse(const std::string& args, const std::string& input = "") {
-    const std::string command = "cd \"$(mktemp -d)\" && printf '%s' '" + input + "' | " ANALYSE " " + args + " 2>&1";
+// Runs a shell command, stderr into the output.
+Result run(const std::string& command) {
     Result r{"", 0};
     FILE* p = popen(command.c_str(), "r");
     char buffer[4096];
@@ -23,6 +28,32 @@ Result analyse(const std::string& args, const std::string& input = "") {
     const int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs the analyser with args in a fresh folder, stdin from input, stderr into the output.
+Result analyse(const std::string& args, const std::string& input = "") {
+    return run("cd \"$(mktemp -d)\" && printf '%s' '" + input + "' | " ANALYSE " " + args + " 2>&1");
+}
+
+std::string readfile(const std::string& name) {
+    std::ifstream in(name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string freshfolder() {
+    char folder[] = "/tmp/dropstone-analyse-XXXXXX";
+    return mkdtemp(folder) ? folder : "";
+}
+
+// The lines of out that begin with prefix, in order.
+std::string lineswith(const std::string& out, const std::string& prefix) {
+    std::istringstream in(out);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) kept += line + "\n";
+    return kept;
 }
 
 size_t count(const std::string& s, const std::string& what) {
@@ -47,6 +78,73 @@ TEST(Analyse, PositionsFromArgumentsAndInput) {
     EXPECT_NE(s.out.find("bestmove 4\n"), std::string::npos) << s.out;
 }
 
+// Errors show the position escaped and cut; reading and writing failures are not a success.
+TEST(Analyse, InputAndOutputFaults) {
+    const std::string folder = freshfolder();
+    std::ofstream(folder + "/input", std::ios::binary) << std::string("12\033[31m3\0" "4\n44\n", 13);
+    const Result control = run(ANALYSE " --time 0 < " + folder + "/input 2>&1");
+    EXPECT_EQ(control.status, 2);
+    EXPECT_NE(control.out.find("position 12\\x1B[31m3\\x004: bad character '\\x1B'"), std::string::npos) << control.out;
+    EXPECT_NE(control.out.find("position 44\n"), std::string::npos);
+
+    const Result longline = run("{ head -c 5000000 /dev/zero | tr '\\0' 1; echo; echo 44; } | " ANALYSE " --time 0 2>&1");
+    EXPECT_EQ(longline.status, 2);
+    EXPECT_NE(longline.out.find("position " + std::string(64, '1') + "\u2026: longer than 1000 characters"),
+              std::string::npos)
+        << longline.out.substr(0, 200);
+    EXPECT_LT(longline.out.size(), 1000u);
+    EXPECT_NE(longline.out.find("position 44\n"), std::string::npos);
+
+    const Result longargument = analyse(std::string(100000, '5'));
+    EXPECT_EQ(longargument.status, 2);
+    EXPECT_LT(longargument.out.size(), 200u);
+
+    const Result directory = run(ANALYSE " --time 0 < / 2>&1");
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_NE(directory.out.find("dropstone-analyse: cannot read the standard input"), std::string::npos);
+
+    for (const char* redirect : {"> /dev/full", ">&-"}) {
+        const Result full = run(ANALYSE " --time 0 4453 2>&1 " + std::string(redirect));
+        EXPECT_EQ(full.status, 1) << redirect;
+        EXPECT_NE(full.out.find("dropstone-analyse: cannot write the output"), std::string::npos) << redirect;
+    }
+}
+
+// SIGINT or SIGTERM during a long solve: the last finished iteration's move, then status 130.
+TEST(Analyse, SignalEndsWithTheBestMove) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            execl(ANALYSE, ANALYSE, "--solve", "-", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        // Wait for a few iterations, then interrupt the search.
+        while (text.find("depth 15/") == std::string::npos && (n = read(out[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        kill(pid, sig);
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << sig;
+        EXPECT_EQ(WEXITSTATUS(status), 130);
+        // The stopped iteration reports the move of the last finished one.
+        const std::string depths = lineswith(text, "depth ");
+        const auto last = depths.rfind("move ", depths.size() - 2);
+        ASSERT_NE(last, std::string::npos) << text;
+        const std::string move = depths.substr(last + 5, 1);
+        EXPECT_EQ(text.substr(text.size() - 11), "bestmove " + move + "\n") << text;
+    }
+}
+
 TEST(Analyse, BadPositionsAreSkipped) {
     struct Case {
         const char* position;
@@ -68,12 +166,52 @@ TEST(Analyse, BadPositionsAreSkipped) {
 }
 
 TEST(Analyse, UsageErrors) {
-    for (const char* args : {"--frobnicate", "--time", "--time abc", "--randomness -3", "--time 1 --solve 44",
-                             "--bench 44"}) {
-        const Result r = analyse(args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.out.find("usage: dropstone-analyse"), std::string::npos) << args;
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--frobnicate", "dropstone-analyse: unknown option '--frobnicate'\nusage: dropstone-analyse"},
+        {"-x 44", "dropstone-analyse: unknown option '-x'\nusage:"},
+        {"--time", "option '--time' needs a value"},
+        {"--time abc", "--time takes a number of seconds"},
+        {"--randomness -3", "from 0 to 200"},
+        {"--randomness 201 44", "from 0 to 200"},
+        {"--threads 0 44", "--threads takes a whole number from 1 to"},
+        {"--jobs 0 44", "--jobs takes a whole number from 1 to"},
+        {"--time 1 --solve 44", "exclude each other"},
+        {"--bench 44", "--bench takes no positions"},
+    };
+    for (const auto& k : cases) {
+        const Result r = analyse(k.args);
+        EXPECT_EQ(r.status, 2) << k.args;
+        EXPECT_NE(r.out.find(k.message), std::string::npos) << k.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("usage: dropstone-analyse"), std::string::npos) << k.args;
     }
+    // The range's ends are accepted.
+    EXPECT_EQ(analyse("--time 0 --randomness 200 44").status, 0);
+}
+
+TEST(Analyse, HelpAndVersionOnStandardOutput) {
+    const Result help = run(ANALYSE " --help 2>/dev/null");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: dropstone-analyse", 0), 0u);
+    EXPECT_NE(help.out.find("--log FILE"), std::string::npos);
+    const Result version = run(ANALYSE " --version 2>/dev/null");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "dropstone-analyse " DROPSTONE_VERSION "\n");
+}
+
+// No file appears unless --log names one; the log then has the engine's format.
+TEST(Analyse, LogOnlyWhenAsked) {
+    const std::string folder = freshfolder();
+    ASSERT_EQ(run("cd " + folder + " && " ANALYSE " --time 0 445566 44").status, 0);
+    EXPECT_EQ(run("ls -A " + folder).out, "");
+
+    ASSERT_EQ(run("cd " + folder + " && " ANALYSE " --time 0 --log search.log 445566").status, 0);
+    EXPECT_EQ(run("ls -A " + folder).out, "search.log\n");
+    EXPECT_EQ(readfile(folder + "/search.log").rfind("\n\nyellow to move\n", 0), 0u);
+    EXPECT_NE(readfile(folder + "/search.log").find("\n\n\n\ndepth 1/0 move 3 value 1000 nodes 2 "), std::string::npos);
 }
 
 // With noise, a repeat search whose alpha the table raised to the known value must still report
@@ -82,4 +220,73 @@ TEST(Analyse, RepeatSearchKeepsTheBestMove) {
     const Result r = analyse("--solve --randomness 4 32155225764244174477225331763755334");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("bestmove 1\n"), std::string::npos) << r.out;
+}
+
+// Jobs analyse a batch in several processes; the output is what one process prints, in input order.
+TEST(Analyse, JobsKeepTheInputOrder) {
+    // End-game positions of Test_L3_R1, solved: each worker has its own killers and evaluation cache,
+    // so node counts may differ from one process's, but the proven values and the blocks may not.
+    const std::string input =
+        "2252576253462244111563365343671351441\n445566\n4480\n7422341735647741166133573473242566\n"
+        "23163416124767223154467471272416755633\n65214673556155731566316327373221417\n44553\n";
+    const Result one = analyse("--solve", input);
+    const Result four = analyse("--solve --jobs 4", input);
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(four.status, 2);
+    EXPECT_EQ(lineswith(four.out, "position"), lineswith(one.out, "position"));
+    EXPECT_EQ(lineswith(four.out, "dropstone-analyse"), lineswith(one.out, "dropstone-analyse"));
+    auto provenvalues = [](const std::string& out) {
+        std::istringstream in(out);
+        std::string line, last, values;
+        while (std::getline(in, line)) {
+            if (line.rfind("bestmove", 0) == 0) {
+                int v = 0;
+                std::sscanf(last.c_str(), "depth %*d/%*d move %*d value %d", &v);
+                values += v > 300 ? "+" : v < -300 ? "-" : "=";
+            }
+            last = line;
+        }
+        return values;
+    };
+    EXPECT_EQ(provenvalues(four.out), "-++=--");
+    EXPECT_EQ(provenvalues(one.out), "-++=--");
+    // Each block is whole: its lines follow its position line.
+    EXPECT_NE(four.out.find("position 445566\ndepth 1/0 move 3 value 1000 nodes 2 "), std::string::npos) << four.out;
+}
+
+TEST(Analyse, MovesLine) {
+    struct Case {
+        const char* position;
+        const char* moves;  // exact line, or nullptr
+        int published;      // the set's result for the side to move
+    };
+    const Case cases[] = {
+        // Two moves complete four; after any other, red blocks one square and yellow takes the other.
+        {"445566", "moves 998 998 1000 998 998 998 1000", 1},
+        // Column 1 is full; column 4 completes yellow's bottom row.
+        {"1111112233", nullptr, 1},
+        // The first positions of Test_L3_R1: the best move's value is the published result.
+        {"2252576253462244111563365343671351441", "moves - - - - - -997 -999", -1},
+        {"7422341735647741166133573473242566", nullptr, 1},
+        {"23163416124767223154467471272416755633", nullptr, 0},
+    };
+    for (const auto& k : cases) {
+        const Result r = analyse(std::string("--solve --moves ") + k.position);
+        EXPECT_EQ(r.status, 0);
+        const std::string line = lineswith(r.out, "moves");
+        if (k.moves) {
+            EXPECT_EQ(line, std::string(k.moves) + "\n") << r.out;
+        }
+        std::istringstream values(line.substr(5));
+        std::string v;
+        int best = -2000, columns = 0;
+        while (values >> v) {
+            ++columns;
+            if (v != "-") best = std::max(best, std::stoi(v));
+        }
+        EXPECT_EQ(columns, 7) << line;
+        EXPECT_EQ(best > 300 ? 1 : best < -300 ? -1 : 0, k.published) << k.position << ": " << line;
+        EXPECT_EQ(r.out.find('?'), std::string::npos) << "every value is proven";
+    }
+    EXPECT_NE(lineswith(analyse("--solve --moves 1111112233").out, "moves").find("moves - "), std::string::npos);
 }

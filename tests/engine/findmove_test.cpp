@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "enginefixture.h"
 #include "hashtable.h"
@@ -195,6 +197,36 @@ TEST_F(FindMove, SearchLog) {
     expected += " .  .  .  r  .  .  . \n .  .  .  y  y  .  . \n\n\n";
     for (size_t i = first; i < lines.size(); ++i) expected += "\n" + lines[i];
     EXPECT_EQ(readfile("dropstone.txt"), expected);
+}
+
+// The log is opened without following a final symbolic link and only as a regular file; where it
+// cannot be, the search runs without one.
+TEST_F(FindMove, SearchLogRefusesLinksAndSpecialFiles) {
+    std::ofstream("target.txt") << "precious";
+    ASSERT_EQ(symlink("target.txt", "link.txt"), 0);
+    ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
+    for (const char* name : {"link.txt", "fifo.txt", "nofolder/log.txt"}) {
+        searchlogname = name;
+        if (searchlog) std::fclose(searchlog);
+        opensearchlog();
+        EXPECT_EQ(searchlog, nullptr) << name;
+        EXPECT_EQ(search("445566", 0.0), 2) << name;
+        EXPECT_FALSE(lines.empty());
+    }
+    EXPECT_EQ(readfile("target.txt"), "precious");
+
+    // A new log gets the permissions of any new file: 0666 less the umask.
+    const mode_t mask = umask(022);
+    searchlogname = "new.txt";
+    opensearchlog();
+    ASSERT_NE(searchlog, nullptr);
+    struct stat st;
+    ASSERT_EQ(stat("new.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    umask(mask);
+    std::fclose(searchlog);
+    searchlogname = "dropstone.txt";
+    opensearchlog();
 }
 
 // The search's signature: exact lines (but time and speed) for a fixed sequence of calls at the
