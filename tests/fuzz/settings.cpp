@@ -18,7 +18,7 @@ void check(bool ok) {
 // True when every number in text, as strtoll reads it, fits an int.
 bool numbersfit(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); i++) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) continue;
         std::size_t j = i;
         while (j < text.size() && std::isxdigit(static_cast<unsigned char>(text[j]))) j++;
         if (j - i > 7) return false;  // 8 hex digits can already leave the int range
