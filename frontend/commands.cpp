@@ -14,9 +14,9 @@ const Level levels[7] = {
     {cmdintermediate, 8, 0, 0},
     {cmdexpert, 30, 0, 0},
     {cmdmaster, 300, 0, 0},
-    {cmdinfinite, 86000000, 0, 0},
-    {cmdanalysis, 86000000, 1, 0},
-    {cmdsearchwin, 86000000, 0, 1},
+    {cmdinfinite, untilproven, 0, 0},
+    {cmdanalysis, untilproven, 1, 0},
+    {cmdsearchwin, untilproven, 0, 1},
 };
 
 const char homepage[] = "https://dropstone.example.org/";
@@ -92,6 +92,10 @@ void docommand(int id) {
     case cmdload: loadgame(); break;
     case cmdsave: savegame(); break;
     case cmdhint: hint(); break;
+    case cmdallcores:
+        useallcores = !useallcores;
+        checkmenuitem(cmdallcores, useallcores != 0);
+        break;
     case cmdtwoplayers:
         twoplayers = !twoplayers;
         checkmenuitem(cmdtwoplayers, twoplayers != 0);
@@ -115,11 +119,17 @@ void readsettings() {
     const int index = levelindex;
     if (index >= 0 && index <= 6) postcommand(levels[index].command);
     postcommand(cmdrandomnone);
+    int allcores = 0;
+    if (readsmallfile(optionspath(), settingslimit, text, reason)) parseoptions(text, allcores);
+    useallcores = allcores;
+    checkmenuitem(cmdallcores, allcores != 0);
 }
 
 void writesettings() {
     // Written whole or not at all, so a failed write never leaves an empty file; nothing is reported.
     const std::string name = settingspath();
     std::string reason;
-    if (makefoldersfor(name)) savefile(name, formatsettings(levelindex, optionb), reason);
+    if (!makefoldersfor(name)) return;
+    savefile(name, formatsettings(levelindex, optionb), reason);
+    savefile(optionspath(), formatoptions(useallcores), reason);
 }

@@ -48,6 +48,7 @@ void choosefolders() {
 
 bool portablesetup() { return portable; }
 std::string settingspath() { return settings; }
+std::string optionspath() { return (fs::path(settings).parent_path() / "dropstone.ini").string(); }
 std::string searchlogpath() { return searchlog; }
 
 bool makefoldersfor(const std::string& file) {

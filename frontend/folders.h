@@ -10,6 +10,8 @@
 void choosefolders();
 bool portablesetup();
 std::string settingspath();
+// The options file "dropstone.ini", beside the settings.
+std::string optionspath();
 std::string searchlogpath();
 // Creates the folders that are to hold file; false when they cannot be made.
 bool makefoldersfor(const std::string& file);

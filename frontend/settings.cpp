@@ -12,6 +12,7 @@ std::atomic<int> searchwin{0};
 std::atomic<int> randomize{0};
 std::atomic<int> optionb{1};
 std::atomic<int> twoplayers{0};
+std::atomic<int> useallcores{0};
 
 namespace {
 
@@ -35,3 +36,18 @@ void parsesettings(const std::string& text, int& level, int& b) {
 }
 
 std::string formatsettings(int level, int b) { return std::to_string(level) + " " + std::to_string(b); }
+
+void parseoptions(const std::string& text, int& allcores) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "useallcores=0") allcores = 0;
+        if (line == "useallcores=1") allcores = 1;
+        start = end + 1;
+    }
+}
+
+std::string formatoptions(int allcores) { return "useallcores=" + std::to_string(allcores ? 1 : 0) + "\n"; }

@@ -8,13 +8,22 @@
 
 extern std::atomic<int> levelindex;  // 0 to 6, saved as the first number of "c4.ini"
 extern std::atomic<int> timelimit;   // the engine's time per move, in tenths of a second
+// The time limit of the levels that search until the result is proven (almost 100 days).
+inline constexpr int untilproven = 86000000;
 extern std::atomic<int> analysismode;
 extern std::atomic<int> searchwin;
 extern std::atomic<int> randomize;   // 0, 4 or 16
 extern std::atomic<int> optionb;     // saved as the second number of "c4.ini"
 extern std::atomic<int> twoplayers;
+// The levels that search until proven use every core: remembered in the options file beside
+// "c4.ini", one "name=value" line per option, so that file keeps its format.
+extern std::atomic<int> useallcores;
 
 // "c4.ini" holds the level index and option B as "%i %i". Reading stops at the first number that
 // cannot be read; it and the rest keep their values, as does a number too large for an int.
 void parsesettings(const std::string& text, int& level, int& b);
 std::string formatsettings(int level, int b);
+
+// The options file: lines "useallcores=0" or "=1"; other lines and bad values are passed over.
+void parseoptions(const std::string& text, int& allcores);
+std::string formatoptions(int allcores);

@@ -7,8 +7,10 @@
 // discarded search is still winding down waits for that thread's message and starts then.
 #include "turns.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "game.h"
 #include "platform.h"
@@ -339,10 +341,19 @@ void enginethread() {
     postprivate(enginemovemessage, packmove(column, searchserial));
 }
 
+// The threads of a search: every core at the levels that search until proven, when the user
+// asked for it; one elsewhere, which is the exact search of every other level.
+int threadsforsearch() {
+    if (!useallcores || timelimit < untilproven) return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, maxsearchthreads);
+}
+
 int callfindmove() {
     const double seconds = timelimit / 10.0;
     setstatustext(statustext, "calling findmove");
     const int win = searchwin, noise = randomize, b = optionb, analysis = analysismode;
+    searchthreads = threadsforsearch();
     stopsearch = 0;
     if (searchcancel || movenow || gamegeneration != searchgeneration) stopsearch = 1;
     return findmove(searchboard, searchcolour, seconds, statustext, &stopsearch, win, noise, b, analysis);

@@ -27,6 +27,7 @@ const CommandEntry commandtable[] = {
     {cmdinfinite, "Infinite", -1, nullptr},
     {cmdsearchwin, "Search Win", -1, nullptr},
     {cmdhint, "&Hint", 7, "Hint"},
+    {cmdallcores, "Use all cores", -1, nullptr},
     {cmdcolumn1 + 0, nullptr, -1, nullptr},  // the keys 1 to 7
     {cmdcolumn1 + 1, nullptr, -1, nullptr},
     {cmdcolumn1 + 2, nullptr, -1, nullptr},
@@ -64,6 +65,7 @@ const MenuItem connect4menu[] = {
     {2, nullptr, cmdanalysis},
     {2, nullptr, cmdsearchwin},
     {1, nullptr, cmdtwoplayers},
+    {1, nullptr, cmdallcores},
     {1, "Randomize", 0},
     {2, nullptr, cmdrandomnone},
     {2, nullptr, cmdrandomlittle},

@@ -32,6 +32,7 @@ enum Command : int {
     cmdsearchwin = 11854,
     cmdhint = 11860,
     cmdcolumn1 = 11861,  // cmdcolumn1 + c drops into column c (0 to 6), as a click in it does
+    cmdallcores = 11870,
 };
 
 // The one table of commands: what the menu, the toolbar and the tooltips show of each.

@@ -189,6 +189,30 @@ TEST_F(FrontEnd, SettingsOfALevelOutsideTheTableAreWrittenBack) {
     EXPECT_EQ(readfile(settingspath()), "9 0");
 }
 
+// "Use all cores" has its own line in the options file beside c4.ini, whose format stays.
+TEST_F(FrontEnd, UseAllCoresIsRememberedBesideTheSettings) {
+    readsettings();
+    scripted::pump();
+    EXPECT_EQ(useallcores, 0);
+    EXPECT_FALSE(menuitemchecked(cmdallcores));
+    oncommand(cmdallcores);
+    EXPECT_EQ(useallcores, 1);
+    EXPECT_TRUE(menuitemchecked(cmdallcores));
+    writesettings();
+    EXPECT_EQ(readfile(settingspath()), "0 1");
+    EXPECT_EQ(readfile(optionspath()), "useallcores=1\n");
+    useallcores = 0;
+    readsettings();
+    EXPECT_EQ(useallcores, 1);
+    EXPECT_TRUE(menuitemchecked(cmdallcores));
+    for (const char* text : {"useallcores=0", "other=1\r\nuseallcores=0\r\n", "useallcores=7", ""}) {
+        useallcores = 1;
+        writefile(optionspath(), text);
+        readsettings();
+        EXPECT_EQ(useallcores, 0) << text;
+    }
+}
+
 // Help, homepage and tutorial: the message for each failed result, nothing on success.
 TEST_F(FrontEnd, HelpPagesReportWhatCouldNotBeOpened) {
     const std::string help = "Dropstone could not open\nthe file help2.htm\nError code ";

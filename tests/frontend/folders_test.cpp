@@ -39,19 +39,26 @@ TEST_F(FrontEnd, HelpPagesAreFoundWhereTheGameKeepsThem) {
     setenv("XDG_DATA_DIRS", (folder / "shared").c_str(), 1);
     // Nowhere but maybe an installed copy: the current folder's name, which the opener then misses.
     const fs::path installed = fs::path(DROPSTONE_DATADIR) / "help2.htm";
-    if (!fs::exists(installed)) EXPECT_EQ(fs::path(pagepath("help2.htm")), folder / "help2.htm");
+    if (!fs::exists(installed)) {
+        EXPECT_EQ(fs::path(pagepath("help2.htm")), folder / "help2.htm");
+    }
     writefile("shared/dropstone/help2.htm", "shared");
-    if (!fs::exists(installed)) EXPECT_EQ(fs::path(pagepath("help2.htm")), folder / "shared" / "dropstone" / "help2.htm");
+    if (!fs::exists(installed)) {
+        EXPECT_EQ(fs::path(pagepath("help2.htm")), folder / "shared" / "dropstone" / "help2.htm");
+    }
     writefile("data/dropstone/help2.htm", "user's");
-    if (!fs::exists(installed)) EXPECT_EQ(fs::path(pagepath("help2.htm")), folder / "data" / "dropstone" / "help2.htm");
+    if (!fs::exists(installed)) {
+        EXPECT_EQ(fs::path(pagepath("help2.htm")), folder / "data" / "dropstone" / "help2.htm");
+    }
     writefile("help2.htm", "here");
     EXPECT_EQ(fs::path(pagepath("help2.htm")), folder / "help2.htm");
     // The build tree keeps the pages beside the program.
     fs::remove("help2.htm");
     const fs::path program = fs::canonical("/proc/self/exe").parent_path();
     writefile((program / "dstutorial.htm").string(), "built");
-    if (!fs::exists(fs::path(DROPSTONE_DATADIR) / "dstutorial.htm"))
+    if (!fs::exists(fs::path(DROPSTONE_DATADIR) / "dstutorial.htm")) {
         EXPECT_EQ(fs::path(pagepath("dstutorial.htm")), program / "dstutorial.htm");
+    }
     fs::remove(program / "dstutorial.htm");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_DATA_DIRS");

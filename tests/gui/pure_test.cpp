@@ -91,6 +91,7 @@ TEST(Resources, MenuAsListed) {
         {2, "Beginner", 105},
         {2, "Intermediate", 106}, {2, "Expert", 107},   {2, "Master", 111},        {2, "Infinite", 11853},
         {2, "Game Theoretic Values", 11849},            {2, "Search Win", 11854},  {1, "2 Players", 11852},
+        {1, "Use all cores", cmdallcores},
         {1, "Randomize", 0},   {2, "don't", 11842},     {2, "a little", 11843},    {2, "a lot", 11844},
         {0, "&Help", 0},       {1, "&Help", 109},       {1, "Dropstone Homepage", 11847},
         {1, "Dropstone Tutorial", 11848},               {1, "&About", 110},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands.h"
+#include <algorithm>
 #include "findmove.h"
 #include "game.h"
 #include "render.h"
@@ -532,6 +533,29 @@ TEST_F(Turns, CloseDuringASearchEndsItAtOnce) {
     oncommand(cmdplay);
     ASSERT_TRUE(harness::waitfor(settled));
     EXPECT_EQ(movecount, 3);
+}
+
+// With "Use all cores", the levels that search until proven search with every core; the other
+// levels keep the one exact search.
+TEST_F(Turns, UseAllCoresAppliesToTheLevelsThatSearchUntilProven) {
+    const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, maxsearchthreads);
+    struct Case {
+        int level, allcores, threads;
+    } cases[] = {{4, 1, cores}, {5, 1, cores}, {6, 1, cores}, {4, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    for (const Case& k : cases) {
+        oncommand(cmdnewgame);
+        harness::pump();
+        setlevel(k.level);
+        useallcores = k.allcores;
+        setstatustext(statustext, "");
+        oncommand(cmdplay);
+        ASSERT_TRUE(harness::waitfor(reported)) << k.level;
+        EXPECT_EQ(searchthreads, k.threads) << "level " << k.level << " all cores " << k.allcores;
+        if (thinking) oncommand(cmdplay);
+        ASSERT_TRUE(harness::waitfor(settled));
+    }
+    useallcores = 0;
+    searchthreads = 1;
 }
 
 // A message that names another search than the one now running is stale: it neither waits for
