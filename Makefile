@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 PLAYDIR = $(BUILD)/play
 
-.PHONY: all deps configure build run test test-tsan bench check-solve install package clean
+.PHONY: all deps configure build run test test-tsan test-asan bench check-solve install package clean
 
 all: build
 
@@ -38,6 +38,16 @@ test: build
 # The turns tests under ThreadSanitizer (also part of make test); their tree is $(BUILD)/tsan.
 test-tsan: build
 	@cd $(BUILD) && ctest --output-on-failure -L tsan
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in $(BUILD)/asan;
+# the first report of either fails the run, and so does any leak (tests/lsan.supp: libraries'
+# caches only).
+test-asan: deps
+	@cmake -S . -B $(BUILD)/asan -DDROPSTONE_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)/asan -j$(JOBS)
+	@cd $(BUILD)/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j$(JOBS) -LE slow
 
 # The medium benchmark sets, solved and checked against their published results.
 check-solve: build
