@@ -20,10 +20,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# The game starts in a folder that holds the help pages; c4.ini and dropstone.txt are written there.
+# The game starts in a folder that holds the help pages and a c4.ini, which keeps the settings and
+# the search log dropstone.txt there (an empty c4.ini reads as a first run).
 run: build
 	@mkdir -p $(PLAYDIR)
 	@cp resources/help2.htm resources/dstutorial.htm resources/dropstone.css $(PLAYDIR)/
+	@touch $(PLAYDIR)/c4.ini
 	@if [ -x $(BUILD)/frontend/dropstone ]; then \
 	  cd $(PLAYDIR) && ../frontend/dropstone; \
 	else \

@@ -1,51 +1,34 @@
-// The command table, levels, randomness, two players, option B, "c4.ini", help pages and About.
-// Every command runs on the main thread; the engine thread only reads the settings.
+// The commands. Every command runs on the main thread; the engine thread only reads the settings.
 #include "commands.h"
 
-#include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "game.h"
+#include "folders.h"
 #include "platform.h"
+#include "settings.h"
 #include "turns.h"
 
-std::atomic<int> levelindex{0};
-std::atomic<int> timelimit{10};
-std::atomic<int> analysismode{0};
-std::atomic<int> searchwin{0};
-std::atomic<int> randomize{0};
-std::atomic<int> optionb{1};
-std::atomic<int> twoplayers{0};
-
 const Level levels[7] = {
-    {cmdbeginner, "Beginner", 0, 0, 0},
-    {cmdintermediate, "Intermediate", 8, 0, 0},
-    {cmdexpert, "Expert", 30, 0, 0},
-    {cmdmaster, "Master", 300, 0, 0},
-    {cmdinfinite, "Infinite", 86000000, 0, 0},
-    {cmdanalysis, "Game Theoretic Values", 86000000, 1, 0},
-    {cmdsearchwin, "Search Win", 86000000, 0, 1},
+    {cmdbeginner, 0, 0, 0},
+    {cmdintermediate, 8, 0, 0},
+    {cmdexpert, 30, 0, 0},
+    {cmdmaster, 300, 0, 0},
+    {cmdinfinite, 86000000, 0, 0},
+    {cmdanalysis, 86000000, 1, 0},
+    {cmdsearchwin, 86000000, 0, 1},
 };
 
 const char homepage[] = "https://dropstone.example.org/";
 
 namespace {
 
-const char settingsfile[] = "c4.ini";
+// "c4.ini" holds two short numbers; a larger file is no settings file.
+constexpr std::size_t settingslimit = 4096;
 
 void setrandomize(int amount, int id) {
     randomize = amount;
     for (int item : {cmdrandomnone, cmdrandomlittle, cmdrandomlot}) checkmenuitem(item, item == id);
-}
-
-// A page in the current folder, named in full so the opener need not guess what it is.
-std::string currentfolderfile(const char* name) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(name, ec);
-    return ec ? std::string(name) : full.string();
 }
 
 // Opens target; on failure shows the message that begins with lead, with the result's reason.
@@ -65,15 +48,6 @@ void about() {
     messagebox(text, "Error");
 }
 
-// One "%i" number of the settings file; false when none is there. A number too large for an
-// int leaves value as it was (fscanf's overflow is undefined).
-bool readsetting(std::FILE* f, int& value) {
-    long long v;
-    if (!scaninteger(f, v)) return false;
-    if (v >= INT_MIN && v <= INT_MAX) value = static_cast<int>(v);
-    return true;
-}
-
 }  // namespace
 
 void setlevel(int index) {
@@ -87,6 +61,10 @@ void setlevel(int index) {
 }
 
 void docommand(int id) {
+    if (id >= cmdcolumn1 && id < cmdcolumn1 + 7) {
+        personmove(id - cmdcolumn1);  // the keys 1 to 7: as a click in that column
+        return;
+    }
     for (int i = 0; i < 7; i++) {
         if (levels[i].command == id) {
             setlevel(i);
@@ -97,7 +75,7 @@ void docommand(int id) {
     case cmdnewgame: newgame(); break;
     case cmdquit: postquit(0); break;
     case cmdplay: play(); break;
-    case cmdhelp: opentarget(currentfolderfile("help2.htm"), "Dropstone could not open\nthe file help2.htm"); break;
+    case cmdhelp: opentarget(pagepath("help2.htm"), "Dropstone could not open\nthe file help2.htm"); break;
     case cmdabout: about(); break;
     case cmdoptionb: optionb = !optionb; break;
     case cmdrandomnone: setrandomize(0, id); break;
@@ -109,10 +87,11 @@ void docommand(int id) {
         opentarget(homepage, std::string("Dropstone could not open the website \n") + homepage);
         break;
     case cmdtutorial:
-        opentarget(currentfolderfile("dstutorial.htm"), "Dropstone could not open\nthe file dstutorial.htm");
+        opentarget(pagepath("dstutorial.htm"), "Dropstone could not open\nthe file dstutorial.htm");
         break;
     case cmdload: loadgame(); break;
     case cmdsave: savegame(); break;
+    case cmdhint: hint(); break;
     case cmdtwoplayers:
         twoplayers = !twoplayers;
         checkmenuitem(cmdtwoplayers, twoplayers != 0);
@@ -123,13 +102,12 @@ void docommand(int id) {
 
 void readsettings() {
     levelindex = 0;
-    if (std::FILE* f = std::fopen(settingsfile, "r")) {
-        // "%i %i": stop at the first number that cannot be read; it and the rest keep their values.
+    std::string text, reason;
+    if (readsmallfile(settingspath(), settingslimit, text, reason)) {
         int level = levelindex, b = optionb;
-        if (readsetting(f, level)) readsetting(f, b);
+        parsesettings(text, level, b);
         levelindex = level;
         optionb = b;
-        std::fclose(f);
     } else {
         optionb = 1;
         levelindex = 0;
@@ -140,9 +118,8 @@ void readsettings() {
 }
 
 void writesettings() {
-    // Nothing is reported when the file cannot be written.
-    if (std::FILE* f = std::fopen(settingsfile, "w")) {
-        std::fprintf(f, "%i %i", levelindex.load(), optionb.load());
-        std::fclose(f);
-    }
+    // Written whole or not at all, so a failed write never leaves an empty file; nothing is reported.
+    const std::string name = settingspath();
+    std::string reason;
+    if (makefoldersfor(name)) savefile(name, formatsettings(levelindex, optionb), reason);
 }

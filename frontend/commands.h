@@ -1,46 +1,11 @@
-// The command table, levels, randomness, two players, option B, "c4.ini", help pages and About.
+// The commands: the levels, randomness, two players, option B, "c4.ini", the help pages and
+// homepage, About, and the game's commands handed to the turns.
 #pragma once
 
-#include <atomic>
-
-enum Command : int {
-    cmdnewgame = 101,
-    cmdquit = 102,
-    cmdbeginner = 105,
-    cmdintermediate = 106,
-    cmdexpert = 107,
-    cmdplay = 108,
-    cmdhelp = 109,
-    cmdabout = 110,
-    cmdmaster = 111,
-    cmdoptionb = 115,
-    cmdrandomnone = 11842,
-    cmdrandomlittle = 11843,
-    cmdrandomlot = 11844,
-    cmdtakeback = 11845,
-    cmdforward = 11846,
-    cmdhomepage = 11847,
-    cmdtutorial = 11848,
-    cmdanalysis = 11849,
-    cmdload = 11850,
-    cmdsave = 11851,
-    cmdtwoplayers = 11852,
-    cmdinfinite = 11853,
-    cmdsearchwin = 11854,
-};
-
-// Read by the engine thread when it calls findmove: single words, read and written whole.
-extern std::atomic<int> levelindex;
-extern std::atomic<int> timelimit;     // tenths of a second
-extern std::atomic<int> analysismode;
-extern std::atomic<int> searchwin;
-extern std::atomic<int> randomize;
-extern std::atomic<int> optionb;
-extern std::atomic<int> twoplayers;
+#include "resources.h"
 
 struct Level {
-    int command;
-    const char* item;
+    int command;  // its menu item shows the command's text
     int timelimit;
     int analysismode;
     int searchwin;

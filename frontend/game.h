@@ -1,48 +1,53 @@
-// The game record: cells, column heights, the move list with take back and forward, saved games.
-// Changed only on the main thread.
+// The game record and its rules: cells, column heights, the move list with take back and forward,
+// who plays which colour, and loading and saving the record as text. Nothing here draws, calls
+// the platform or touches the engine; the turns show what changed. Main thread only.
 #pragma once
 
-#include <atomic>
-#include <cstdio>
 #include <string>
-#include <vector>
 
-extern int board[42];       // cell (c, r) is 6c + r; +1 yellow, -1 red, 0 empty
+extern int board[42];      // cell (c, r) is 6c + r; +1 yellow, -1 red, 0 empty
 extern int heights[7];
-extern int movelist[42];    // column of each move played, -1 for none
+extern int movelist[42];   // column of each move played, -1 for none
 extern int movecount;
 extern int replaylimit;
-extern int computercolor;   // colour the engine plays next
-extern int humancolor;      // colour the next click drops
-extern std::atomic<int> thinking;
-// Advances whenever the board is reset or replaced, so a late engine move can tell it is stale.
-extern std::atomic<int> gamegeneration;
+extern int computercolor;  // colour the engine plays next
+extern int humancolor;     // colour the next click drops
 
-// Drops colour into column: -1 if full, else checkgameover of the new board. Redraws.
-int dropdisc(int column, int colour);
+// 1: four in a line; 2: full board; 0: neither.
+int checkgameover(const int cells[42]);
+// The cells (6c + r) of the first line of four that checkgameover finds; false when there is none.
+bool findfour(const int cells[42], int four[4]);
+
+// Puts colour into column: -1 (and no change) when the column is full or not a column, else
+// checkgameover of the new board.
+int placedisc(int column, int colour);
+// The move list's next entry becomes column; nothing is left to replay.
 void recordmove(int column);
 void takedisc(int column);
 // Returns false (and changes nothing) when the column is full.
 bool replaydisc(int column, int colour);
-// 1: four in a line; 2: full board; 0: neither.
-int checkgameover(const int cells[42]);
-void resetgame();
+
 // Negates both colours: the person's and the engine's roles change sides.
 void swapcolours();
+// The side to move by the disc count (yellow opens every game) becomes the person's colour.
+void persontomove();
+// The empty board with no move on it: board, heights and movecount.
+void clearboard();
 // The empty board of a finished game: the person plays yellow, nothing to replay; movelist is kept.
 void startafresh();
+// New Game's record: startafresh and a move list of -1 only.
+void newrecord();
 
-void newgame();
-void takeback();
-void forward();
-void savegame();
-void loadgame();
-void droppedfiles(const std::vector<std::string>& names);
+// Take Back and Forward on the record; false when there is nothing to take back or replay.
+bool takebackmove();
+bool forwardmove();
 
-// Saved-game files: the 42 move list entries, each "%i ".
-// Reads name into movelist; on failure leaves it unchanged and returns the reason.
-bool loadgamefile(const std::string& name, std::string& error);
-bool savegamefile(const std::string& name, std::string& error);
-// Reads one integer as fscanf's "%i" does (white space, sign, 0x hex, leading-0 octal, decimal),
-// without its overflow: a value beyond long long comes back clamped. False when no number starts here.
-bool scaninteger(std::FILE* f, long long& value);
+// The saved-game text of the move list.
+std::string savedgametext();
+// Reads a saved game's text without changing anything: entries receives the move list it gives
+// (entries the text does not reach keep the current list's) and limit its first -1 (42 when there
+// is none). False when the text is not a saved game or its moves cannot be replayed from the empty
+// board; fault then ends the sentence "The file NAME ...", as in "is not a saved game:\nit is empty".
+bool readsavedgame(const std::string& text, int entries[42], int& limit, std::string& fault);
+// The move list becomes entries, replaylimit limit and movecount 0; the board is to be empty.
+void setmovelist(const int entries[42], int limit);

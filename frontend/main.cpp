@@ -1,7 +1,10 @@
-// The program: our platform layer, then the front end's start-up and message loop.
+// The program: the options that need no window, our platform layer, then the front end's
+// start-up and message loop.
 #include "mainwindow.h"
 
 int main(int argc, char** argv) {
-    platforminit(argc, argv);
-    return programentry();
+    int status = 0;
+    if (earlycommandline(argc, argv, status)) return status;
+    const std::vector<std::string> args = platforminit(argc, argv);
+    return programentry(args);
 }

@@ -1,37 +1,74 @@
-// Program entry and the main window's handlers: start-up, status line timer, sizing rule,
-// tooltips, and the hand-over of commands, clicks, drops and engine moves to their modules.
+// Program entry and the main window's handlers.
 #include "mainwindow.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "commands.h"
-#include "findmove.h"
-#include "game.h"
+#include "folders.h"
 #include "position.h"
 #include "render.h"
+#include "resources.h"
 #include "turns.h"
 
-int screenw;
-int screenh;
-int clientwidth;
-int boardheight;
-char statustext[256];
-char lastshown[256];
+char lastshown[statustextsize];
 
-const ToolbarButton toolbarbuttons[10] = {
-    {3, cmdnewgame, buttonenabled, stylebutton},
-    {0, 0, buttonenabled, styleseparator},
-    {0, cmdtakeback, buttonenabled, stylebutton},
-    {1, cmdforward, buttonenabled, stylebutton},
-    {0, 0, buttonenabled, styleseparator},
-    {2, cmdplay, buttonenabled, stylebutton},
-    {4, cmdhelp, buttonenabled, stylebutton},
-    {4, cmdhelp, buttonenabled, styleseparator},  // a separator 4 pixels wide
-    {5, cmdsave, buttonenabled, stylebutton},
-    {6, cmdload, buttonenabled, stylebutton},
-};
+namespace {
 
-static int statusparts[1];
+inline constexpr int startupfilemessage = 2;  // onprivate code: load the file named on the command line
+
+// The engine's line, then whose turn it is at the right.
+int statusparts[2];
+
+void setparts(int width) {
+    const int turn = statustextwidth(widestturntext());
+    statusparts[0] = width > 2 * turn ? width - turn : width / 2;
+    statusparts[1] = -1;  // the rest of the bar
+    setstatusparts(statusparts, 2);
+}
+std::string startupfile;
+
+const char usage[] =
+    "Usage: dropstone [OPTION]... [FILE]\n"
+    "Play four in a row against the computer or against a second person.\n"
+    "FILE, a saved game (.c4), is loaded at the start as a file dropped on the window is.\n"
+    "\n"
+    "  -h, --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "The toolkit's own options, such as -platform offscreen, are taken as well.\n";
+
+void printfiles(std::FILE* out) {
+    choosefolders();
+    std::fprintf(out, "\nFiles:\n");
+    std::fprintf(out, "  settings    %s\n", settingspath().c_str());
+    std::fprintf(out, "  search log  %s\n", searchlogpath().c_str());
+    std::fprintf(out, "  help page   %s\n", pagepath("help2.htm").c_str());
+    std::fprintf(out, "  tutorial    %s\n", pagepath("dstutorial.htm").c_str());
+}
+
+int usageerror(const std::string& message) {
+    std::fprintf(stderr, "dropstone: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+}  // namespace
+
+const ToolbarButton* toolbarbuttons() {
+    static ToolbarButton buttons[toolbarbuttoncount];
+    static bool filled = false;
+    if (!filled) {
+        for (int i = 0; i < toolbarslotcount && i < toolbarbuttoncount; i++) {
+            const ToolbarSlot& s = toolbarlayout[i];
+            const CommandEntry* c = findcommand(s.command);
+            // A separator's image field is its width.
+            buttons[i] = {s.separator ? s.width : (c ? c->image : 0), s.command, buttonenabled,
+                          s.separator ? styleseparator : stylebutton};
+        }
+        filled = true;
+    }
+    return buttons;
+}
 
 Rect sizingrule(const Rect& proposed) {
     Rect r = proposed;
@@ -40,19 +77,50 @@ Rect sizingrule(const Rect& proposed) {
 }
 
 const char* tooltiptext(int id) {
-    switch (id) {
-    case cmdnewgame: return "New Game";
-    case cmdplay: return "Play";
-    case cmdhelp: return "Help";
-    case cmdtakeback: return "Take Back";
-    case cmdforward: return "Forward";
-    case cmdload: return "Load Game";
-    case cmdsave: return "Save Game";
-    default: return nullptr;
-    }
+    const CommandEntry* c = findcommand(id);
+    return c && c->image >= 0 ? c->tooltip : nullptr;
 }
 
-int programentry() {
+bool earlycommandline(int argc, char** argv, int& status) {
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            printfiles(stdout);
+            status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+            return true;
+        }
+        if (arg == "--version") {
+            std::printf("dropstone %s\n", DROPSTONE_VERSION);
+            status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+            return true;
+        }
+        // Single-dash words belong to the toolkit (-platform offscreen); what it does not take is
+        // refused once the toolkit has had its turn.
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            status = usageerror("unknown option '" + arg + "'");
+            return true;
+        }
+    }
+    return false;
+}
+
+int programentry(const std::vector<std::string>& args) {
+    bool operands = false;
+    for (std::size_t i = 1; i < args.size(); i++) {
+        const std::string& arg = args[i];
+        if (!operands && arg == "--") {
+            operands = true;
+        } else if (!operands && arg.size() > 1 && arg[0] == '-') {
+            return usageerror("unknown option '" + arg + "'");
+        } else if (!startupfile.empty()) {
+            return usageerror("extra operand '" + arg + "'");
+        } else {
+            startupfile = arg;
+        }
+    }
+
     screenw = screenwidth();
     screenh = screenheight();
     // The top centres a 362-pixel height, so the window sits 15 pixels below the centre.
@@ -63,10 +131,11 @@ int programentry() {
 
     int width = 0, height = 0;
     clientsize(width, height);
-    statusparts[0] = width;
     createstatusbar();
-    setstatusparts(statusparts, 1);
-    createtoolbar(toolbarbuttons, 10);
+    setparts(width);
+    createtoolbar(toolbarbuttons(), toolbarbuttoncount);
+    // After New Game, the saved level and Randomize, which the creation posted.
+    if (!startupfile.empty()) postprivate(startupfilemessage, 0);
 
     showwindow();
     starttimer(timerid, 100);
@@ -79,6 +148,9 @@ int programentry() {
 
 void oncreate() {
     seedrandom(1);
+    choosefolders();
+    // The engine opens its log at its first search.
+    searchlogname = makefoldersfor(searchlogpath()) ? searchlogpath() : "";
     creatememdc();
     acceptdroppedfiles();
     postcommand(cmdnewgame);
@@ -93,12 +165,9 @@ void ondestroy() {
 }
 
 void onsize(int width, int height) {
-    clientwidth = width;
-    boardheight = height - toolbarheight;
-    statusparts[0] = width;
-    setstatusparts(statusparts, 1);
-    drawboard(true);
-    invalidatewindow();
+    setboardsize(width, height, windowsizedbysystem());
+    setparts(width);
+    redraw(true);
 }
 
 void onsizing(Rect& outer) { outer = sizingrule(outer); }
@@ -106,7 +175,7 @@ void onsizing(Rect& outer) { outer = sizingrule(outer); }
 void onpaint() { blitbitmap(memdc, screenw, screenh); }
 
 void ontimer(int) {
-    char line[256];
+    char line[statustextsize];
     copystatustext(statustext, line);
     if (std::strcmp(line, lastshown) != 0) {
         std::memcpy(lastshown, line, sizeof lastshown);
@@ -120,8 +189,13 @@ void oncommand(int id) { docommand(id & 0xFFFF); }
 
 void onleftbutton(int x, int y) { leftbutton(x, y); }
 
+void onmousemove(int x, int) { hover(x); }
+
+void onmouseleave() { hover(-1); }
+
 void ondroppedfiles(const std::vector<std::string>& names) { droppedfiles(names); }
 
 void onprivate(int code, std::int64_t value) {
     if (code == enginemovemessage) enginemovearrived(value);
+    if (code == startupfilemessage) droppedfiles({startupfile});
 }

@@ -1,24 +1,30 @@
-// Program entry, the main window's handlers, the status line timer, sizing rule and tooltips.
+// Program entry and the main window's handlers: the command line, start-up, the status line
+// timer, the sizing rule and tooltips; commands, clicks, drops and engine moves go on to the
+// commands and the turns.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "findmove.h"
 #include "platform.h"
 
-inline constexpr int toolbarheight = 30;
 inline constexpr int timerid = 1;
 
-extern int screenw;
-extern int screenh;
-extern int clientwidth;
-extern int boardheight;
-extern char statustext[256];   // the engine's latest line (guarded by the engine's statuslock)
-extern char lastshown[256];
+extern char lastshown[statustextsize];  // the status text last sent to the status bar
 
-extern const ToolbarButton toolbarbuttons[10];
+// The button records of the toolbar, filled from the toolbar layout and the command table.
+const ToolbarButton* toolbarbuttons();
+inline constexpr int toolbarbuttoncount = 11;
 
 // The outer size rule while sizing: width = height - 40; only the right edge moves.
 Rect sizingrule(const Rect& proposed);
 // Tooltip text of a toolbar command id, or nullptr.
 const char* tooltiptext(int id);
 
-// Start-up, message loop and exit; returns the quit value.
-int programentry();
+// The options that need no window (--help, --version) and bad ones: true when the program ends
+// here with status.
+bool earlycommandline(int argc, char** argv, int& status);
+// Start-up, message loop and exit with the program's own arguments (program name first);
+// returns the quit value.
+int programentry(const std::vector<std::string>& args);

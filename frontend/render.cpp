@@ -1,10 +1,23 @@
 // The off-screen bitmap and the one drawing routine: the 42 cells as circles below the toolbar.
 #include "render.h"
 
-#include "game.h"
-#include "mainwindow.h"
+#include <algorithm>
+#include <cstdint>
 
 Bitmap* memdc = nullptr;
+int screenw;
+int screenh;
+int clientwidth;
+int boardheight;
+
+namespace {
+
+bool centredboard = false;
+
+// A box shrunk by d on every side.
+Rect inset(const Rect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+
+}  // namespace
 
 void creatememdc() {
     memdc = createbitmap(screenw, screenh);
@@ -17,32 +30,67 @@ void deletememdc() {
     memdc = nullptr;
 }
 
-Rect cellbox(int column, int row, int width, int height, int captionheight) {
-    int w = width / 7;
-    int h = (height - captionheight) / 6;
-    return {column * w, toolbarheight + (5 - row) * h, (column + 1) * w, toolbarheight + (6 - row) * h};
+void setboardsize(int width, int height, bool centred) {
+    clientwidth = width;
+    boardheight = height - toolbarheight;
+    centredboard = centred;
+}
+
+Rect cellbox(int column, int row, int width, int height, int captionheight, bool centred) {
+    const int s = std::max(0, std::min(width / 7, (height - captionheight) / 6));
+    const int x0 = std::max(0, (width - 7 * s) / 2);
+    const int y0 = toolbarheight + (centred ? std::max(0, (height - captionheight - 6 * s) / 2) : 0);
+    return {x0 + column * s, y0 + (5 - row) * s, x0 + (column + 1) * s, y0 + (6 - row) * s};
 }
 
 // The status bar's real height stands in for the caption-button height, so the bottom row of
 // cells always ends above the status bar.
-Rect cellrect(int column, int row) { return cellbox(column, row, clientwidth, boardheight, statusbarheight()); }
+Rect cellrect(int column, int row) {
+    return cellbox(column, row, clientwidth, boardheight, statusbarheight(), centredboard);
+}
 
-void drawboard(bool full) {
+int columnat(int x) {
+    const int ux = static_cast<std::uint16_t>(x);
+    if (clientwidth <= 0 || ux >= clientwidth) return -1;
+    const Rect first = cellrect(0, 0);
+    const int s = first.right - first.left;
+    if (s <= 0) return ux * 7 / clientwidth;
+    return std::clamp((ux - first.left) / s, 0, 6);
+}
+
+void drawboard(const int cells[42], const BoardView& view, bool full) {
     if (!memdc) return;
-    int caption = statusbarheight();
     if (full) {
         selectbrush(memdc, darkgrey);
         patternfill(memdc, {0, 0, screenw, screenh});
     }
     for (int c = 0; c < 7; c++) {
         for (int r = 0; r < 6; r++) {
-            int cell = board[6 * c + r];
+            int cell = cells[6 * c + r];
             // Three separate tests: any other value keeps the brush selected last.
             if (cell == 1) selectbrush(memdc, yellowdisc);
             if (cell == -1) selectbrush(memdc, reddisc);
             if (cell == 0) selectbrush(memdc, emptycell);
-            ellipse(memdc, cellbox(c, r, clientwidth, boardheight, caption));
+            ellipse(memdc, cellrect(c, r));
         }
+    }
+    const Rect one = cellrect(0, 0);
+    const int s = one.right - one.left;
+    const int line = std::max(2, s / 12);
+    auto box = [](int cell) { return cellrect(cell / 6, cell % 6); };
+    // The four: a white ring edged in black inside each disc, clear on yellow and on red.
+    for (int cell : view.four) {
+        if (cell < 0) continue;
+        ring(memdc, inset(box(cell), s / 6 - 1), emptycell, line + 2);
+        ring(memdc, inset(box(cell), s / 6), markwhite, line);
+    }
+    if (view.hovercell >= 0)
+        ring(memdc, inset(box(view.hovercell), line), view.hovercolour == 1 ? yellowdisc : reddisc, line);
+    if (view.hintcell >= 0) ring(memdc, inset(box(view.hintcell), s / 5), hintgreen, line + 1);
+    // The last disc: a small white dot, which no disc colour is.
+    if (view.lastcell >= 0) {
+        selectbrush(memdc, markwhite);
+        ellipse(memdc, inset(box(view.lastcell), s * 2 / 5));
     }
     selectbrush(memdc, darkgrey);
 }

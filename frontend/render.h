@@ -1,19 +1,42 @@
-// The off-screen bitmap and drawboard.
+// The off-screen bitmap, the board's geometry and drawboard, which draws a given board into it.
 #pragma once
 
 #include "platform.h"
 
 extern Bitmap* memdc;
+extern int screenw;      // the bitmap's size: the screen's at start-up
+extern int screenh;
+extern int clientwidth;  // the client area at the last size change
+extern int boardheight;  // its height less the toolbar's band
 
 inline constexpr Colour yellowdisc{255, 255, 0};
 inline constexpr Colour reddisc{255, 0, 0};
 inline constexpr Colour emptycell{0, 0, 0};
+inline constexpr Colour markwhite{255, 255, 255};  // the winning four's ring and the last move's dot
+inline constexpr Colour hintgreen{0, 200, 80};     // the hint's ring
+
+// What a drawing shows besides the discs; cells are 6c + r, -1 for none.
+struct BoardView {
+    int four[4] = {-1, -1, -1, -1};  // a completed line of four, ringed
+    int lastcell = -1;               // the disc dropped last, dotted
+    int hovercell = -1;              // where a disc would land under the pointer: an outline in
+    int hovercolour = 0;             //   the colour of the side to move (+1 yellow, -1 red)
+    int hintcell = -1;               // where the hint would drop its disc: a green ring
+};
 
 void creatememdc();
 void deletememdc();
+// The client area changed size: the geometry of every later drawing. centred: the window system
+// chose the size (maximized, full screen), so the board is centred in both directions.
+void setboardsize(int width, int height, bool centred = false);
 // The box of cell (column, row) for the current client size; row 0 at the bottom.
 Rect cellrect(int column, int row);
-// The same for a client width, board height and the height kept free for the status bar.
-Rect cellbox(int column, int row, int width, int height, int captionheight);
-// Paints all 42 cells into memdc; full clears it first. Callers invalidate afterwards.
-void drawboard(bool full);
+// The same for a client width, board height and the height kept free for the status bar: square
+// cells as large as fit, the board centred across the width and, when centred, down the height.
+Rect cellbox(int column, int row, int width, int height, int captionheight, bool centred = false);
+// The column whose strip holds client x (taken as an unsigned 16-bit value, as a button press
+// gives it): the board's columns, the outer ones reaching to the client's edges; -1 beyond them.
+int columnat(int x);
+// Paints the 42 cells (+1 yellow, -1 red, 0 empty) and the view's marks into memdc; full clears
+// it first. Callers invalidate afterwards.
+void drawboard(const int cells[42], const BoardView& view, bool full);

@@ -1,12 +1,54 @@
-// Turns between person and engine: clicks, Play, the engine thread and its move.
+// The one controller: whose turn it is, the engine thread and its move, and every command that
+// changes the record, with what the user then sees (the board redrawn, the status bar, boxes and
+// file dialogs). It calls the record (game), the drawing (render) and the platform, never up.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "findmove.h"
+
+// Set while an engine search runs whose move is wanted (clicks wait, Play moves at once).
+extern std::atomic<int> thinking;
+// The engine's latest progress line (written and copied under the engine's statuslock).
+extern char statustext[statustextsize];
+// Advances whenever the board is reset or replaced, so a late engine move can tell it is stale.
+extern std::atomic<int> gamegeneration;
 
 inline constexpr int enginemovemessage = 1;  // onprivate code: the engine thread's column
 
+// The record changed: the board is drawn anew with its marks, and the turn is shown.
+void redraw(bool full);
+// "Yellow to move — you", "Red to move — engine thinking", "Yellow wins", ...
+std::string turntext();
+// The widest text turntext can give, for the status bar part that shows it.
+const char* widestturntext();
+// Drops colour into column and redraws: -1 if full, else checkgameover of the new board.
+int dropdisc(int column, int colour);
+// Empties the board, stops a running search, clears the status bar; the move list stays.
+void resetgame();
+
+void newgame();
+void takeback();
+void forward();
+void savegame();
+void loadgame();
+// Loads the first of the files dropped on the window.
+void droppedfiles(const std::vector<std::string>& names);
+
+// A press of the left button at (x, y) of the client area.
 void leftbutton(int x, int y);
+// The person's move into column (0 to 6), from a click or a key: ignored while the engine
+// thinks, after a four, or into a full column.
+void personmove(int column);
+// The pointer over the board: where a disc would land is shown; -1 when it left.
+void hover(int x);
 void play();
+// Searches the position at the current level for the side to move, without playing, and marks
+// the column found until the board changes.
+void hint();
 // The engine thread's procedure: searches and hands the column to the main thread.
 void enginethread();
 int callfindmove();
@@ -14,9 +56,9 @@ int callfindmove();
 void playenginemove(int column);
 // onprivate(enginemovemessage, ...) lands here.
 void enginemovearrived(std::int64_t value);
-// Stops a running search and waits for its thread (exit).
+// Stops a running search and waits for its thread (exit); the person is to move again.
 void stopengine();
-// Take Back, Forward and resetgame call this before they change the board: a running search is
-// stopped and its column discarded, a Play waiting to start is dropped, and if the engine was
-// thinking the colours are swapped back so that the person is to move.
+// Called before anything replaces or changes the board: a running search is stopped and its
+// column discarded, a Play waiting to start is dropped, and if the engine was thinking the
+// colours are swapped back so that the person is to move.
 void cancelsearch();

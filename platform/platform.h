@@ -4,8 +4,11 @@
 // end of this file, defined in frontend/); services go out as the plain functions below. Every
 // function here is called on the main thread only, except postcommand and postprivate, which any
 // thread may call. platform/qt/ implements all of it on Qt 6 Widgets; tests link a scripted layer.
+// platform/files.cpp and platform/threads.cpp hold the services that need no toolkit; both
+// layers use them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,17 +22,16 @@ struct Rect {
 
 // ---- Program and window -------------------------------------------------------------------
 
-// Prepares the layer; argc and argv are the program's.
-void platforminit(int argc, char** argv);
+// Prepares the layer; argc and argv are the program's. Returns the arguments that are the
+// program's own (the toolkit's options, such as -platform, are taken out), program name first.
+std::vector<std::string> platforminit(int argc, char** argv);
 
 // Creates the main window with its menu (built from the menu resource) and icon. Its client area
 // is the area below the menu bar. oncreate runs inside this call. x, y, width, height: the outer
-// frame on screen. Returns false if the window cannot be made.
+// frame on screen. Returns false if the window cannot be made. From then on SIGTERM, SIGINT and
+// SIGHUP close the window as its close box does (ondestroy runs).
 bool createmainwindow(const char* title, int x, int y, int width, int height);
 
-// Moves and sizes the outer frame (used by the sizing rule after the user resized the window).
-void setwindowrect(const Rect& outer);
-Rect windowrect();                // the outer frame as the user sees it on screen
 void clientsize(int& width, int& height);
 
 void showwindow();
@@ -49,8 +51,6 @@ void postprivate(int code, std::int64_t value);
 
 void checkmenuitem(int id, bool checked);
 void enablemenuitem(int id, bool enabled);
-bool menuitemchecked(int id);
-bool menuitemenabled(int id);
 
 // Installs the accelerator table: plain keys that run commands.
 void loadaccelerators();
@@ -65,13 +65,23 @@ inline constexpr int buttonenabled = 4;
 inline constexpr int stylebutton = 0;
 inline constexpr int styleseparator = 1;
 
-// The toolbar lies over the top of the client area; its tooltips come from ontooltip.
+// Pixels at the top of the client area kept for the toolbar.
+inline constexpr int toolbarheight = 30;
+
+// The toolbar lies over the top toolbarheight pixels of the client area; its tooltips come from
+// ontooltip.
 void createtoolbar(const ToolbarButton* buttons, int count);
 // The status bar lies over the bottom of the client area.
 void createstatusbar();
 void setstatusparts(const int* rightedges, int count);
 void setstatusbartext(int part, const char* text);
 int statusbarheight();            // the status bar's real height in pixels
+int statustextwidth(const char* text);  // the width the status bar needs to show text whole
+
+// True while the window system decides the window's size (maximized, full screen).
+bool windowsizedbysystem();
+// The name and description that assistive technology gives the board.
+void setboarddescription(const char* name, const char* description);
 
 // ---- Timer --------------------------------------------------------------------------------
 
@@ -116,15 +126,36 @@ void patternfill(Bitmap* b, const Rect& r);
 // An ellipse filling the box (right and bottom exclusive), filled with the selected brush and
 // outlined by a one-pixel black pen.
 void ellipse(Bitmap* b, const Rect& box);
+// A circle's outline of the given thickness inside the box, in colour; the inside is left alone.
+void ring(Bitmap* b, const Rect& box, Colour colour, int thickness);
 // Copies width x height pixels from (0, 0) of the bitmap to (0, 0) of the client area (paint).
 void blitbitmap(Bitmap* b, int width, int height);
-// The colour at (x, y), for tests and screenshots.
-Colour bitmappixel(const Bitmap* b, int x, int y);
 
 // ---- Screen -------------------------------------------------------------------------------
 
 int screenwidth();
 int screenheight();
+
+// ---- Files and folders (platform/files.cpp) ------------------------------------------------
+
+// Replaces the file name with contents, or leaves it exactly as it was: the text goes into a new
+// file in the same folder that takes the name only once it is complete and on disk. Through a
+// symbolic link the file it names is replaced; a replaced file keeps its permissions. False, with
+// the reason in words, when the file was not replaced.
+bool savefile(const std::string& name, const std::string& contents, std::string& reason);
+
+// Reads a regular file of at most limit bytes. Never blocks on a FIFO or a device: anything but
+// a regular file, and a larger file, is refused with the reason in words.
+bool readsmallfile(const std::string& name, std::size_t limit, std::string& contents, std::string& reason);
+
+// The user's folders for settings and for state such as logs ($XDG_CONFIG_HOME, default
+// ~/.config; $XDG_STATE_HOME, default ~/.local/state), the data folders to search
+// ($XDG_DATA_HOME, then $XDG_DATA_DIRS), and the folder of the running program. Empty when
+// unknown.
+std::string configfolder();
+std::string statefolder();
+std::vector<std::string> datafolders();
+std::string executablefolder();
 
 // ---- Threads ------------------------------------------------------------------------------
 
@@ -144,6 +175,8 @@ void onpaint();
 void oncommand(int id);                     // low 16 bits of the command id
 void ontimer(int id);
 void onleftbutton(int x, int y);            // client coordinates
+void onmousemove(int x, int y);             // the pointer moved over the client area
+void onmouseleave();                        // the pointer left it
 void ondroppedfiles(const std::vector<std::string>& names);
 const char* ontooltip(int id);              // text for a toolbar button, or nullptr
 void onprivate(int code, std::int64_t value);

@@ -1,20 +1,35 @@
-// The off-screen bitmap: a QImage with the selected brush, fills, outlined ellipses, and the block
-// copy into the client area while it paints.
+// The off-screen bitmap: a QImage at the screen's device pixel ratio, so it stays sharp on a
+// scaled screen, with the selected brush, fills, outlined ellipses, rings, and the block copy into
+// the client area while it paints. All coordinates are the front end's (logical) pixels.
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "layer.h"
+#include "testseam.h"
 
 struct Bitmap {
     QImage image;
     Colour brush;
+    qreal ratio;
 };
 
 static QColor qcolour(Colour c) { return QColor(c.red, c.green, c.blue); }
 
+static qreal screenratio() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? std::max<qreal>(1.0, s->devicePixelRatio()) : 1.0;
+}
+
 Bitmap* createbitmap(int width, int height) {
-    auto* b = new Bitmap{QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32), {0, 0, 0}};
+    const qreal ratio = screenratio();
+    auto* b = new Bitmap{QImage(std::max(1, (int)std::ceil(width * ratio)), std::max(1, (int)std::ceil(height * ratio)),
+                                QImage::Format_RGB32),
+                         {0, 0, 0}, ratio};
+    b->image.setDevicePixelRatio(ratio);
     b->image.fill(Qt::black);
     return b;
 }
@@ -42,13 +57,29 @@ void ellipse(Bitmap* b, const Rect& box) {
     p.drawEllipse(QRectF(box.left + 0.5, box.top + 0.5, box.right - box.left - 1, box.bottom - box.top - 1));
 }
 
+void ring(Bitmap* b, const Rect& box, Colour colour, int thickness) {
+    const qreal half = thickness / 2.0;
+    if (!b || thickness < 1 || box.right - box.left <= thickness || box.bottom - box.top <= thickness) return;
+    QPainter p(&b->image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(qcolour(colour), thickness));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(box.left + half, box.top + half, box.right - box.left - thickness,
+                         box.bottom - box.top - thickness));
+}
+
 void blitbitmap(Bitmap* b, int width, int height) {
     if (!b || !layer::paintpainter) return;
-    layer::paintpainter->drawImage(QPoint(0, 0), b->image, QRect(0, 0, width, height));
+    layer::paintpainter->drawImage(QRectF(0, 0, width, height), b->image,
+                                   QRectF(0, 0, width * b->ratio, height * b->ratio));
 }
 
 Colour bitmappixel(const Bitmap* b, int x, int y) {
-    if (!b || !b->image.valid(x, y)) return {0, 0, 0};
-    QRgb c = b->image.pixel(x, y);
+    if (!b) return {0, 0, 0};
+    const int px = (int)std::floor((x + 0.5) * b->ratio), py = (int)std::floor((y + 0.5) * b->ratio);
+    if (!b->image.valid(px, py)) return {0, 0, 0};
+    QRgb c = b->image.pixel(px, py);
     return {(std::uint8_t)qRed(c), (std::uint8_t)qGreen(c), (std::uint8_t)qBlue(c)};
 }
+
+QSize layer::bitmapsize(const Bitmap* b) { return b ? b->image.size() : QSize(); }

@@ -27,6 +27,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dragMoveEvent(QDragMoveEvent*) override;
     void dropEvent(QDropEvent*) override;
@@ -44,6 +46,7 @@ protected:
     void closeEvent(QCloseEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void moveEvent(QMoveEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
     void checkframe();
@@ -73,4 +76,8 @@ extern bool (*commandfilter)(int id);
 QString qtfilter(const FileFilter& f);
 // The label that shows a part of the status bar, or null.
 QLabel* statuspart(int part);
+// The smallest client area: room for the toolbar's buttons, a board of small cells and the status bar.
+QSize minimumclient();
+// The bitmap's size in device pixels.
+QSize bitmapsize(const Bitmap* b);
 }  // namespace layer

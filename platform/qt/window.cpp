@@ -18,11 +18,17 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+#include <QSocketNotifier>
 #include <QWindow>
+#include <csignal>
 #include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "layer.h"
 #include "resources.h"
+#include "testseam.h"
 
 #include "icon1.xpm"
 #include "toolbar.xpm"
@@ -54,24 +60,64 @@ static bool samerect(const Rect& a, const Rect& b) {
 
 // ---- Program and window -------------------------------------------------------------------
 
-void platforminit(int argc, char** argv) {
+std::vector<std::string> platforminit(int argc, char** argv) {
     static int count = argc;  // QApplication keeps a reference to it
     auto* app = new QApplication(count, argv);
     app->setApplicationName("Dropstone");
+    app->setApplicationVersion(DROPSTONE_VERSION);
+    // Window managers and Wayland compositors match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(DROPSTONE_APPID);
     // The window's destruction handler decides when the loop ends.
     app->setQuitOnLastWindowClosed(false);
+    // A write beyond the file size limit fails with an error the game reports, not by killing it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // QApplication has taken its own options out of argv.
+    std::vector<std::string> args;
+    for (int i = 0; i < count; i++) args.emplace_back(argv[i]);
+    return args;
+}
+
+// SIGTERM, SIGINT and SIGHUP close the window as its close box does, so the settings are kept.
+// The handler only writes a byte; the loop reads it and closes the window.
+static int signalpipe[2] = {-1, -1};
+
+static void onsignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(signalpipe[1], &byte, 1);
+}
+
+static void closeonsignals() {
+    if (signalpipe[0] >= 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalpipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalpipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = read(signalpipe[0], &byte, 1);
+        if (window) window->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onsignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
 }
 
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the bitmap covers everything: no erasing
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // the column under the pointer is shown
+    setAccessibleName("Board");
 }
 
-// The front end keeps the top 30 pixels of the client area free for the toolbar.
-static constexpr int toolbarband = 30;
+void ClientArea::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    if (childAt(at)) onmouseleave();  // over a bar, not the board
+    else onmousemove(at.x(), at.y());
+}
+
+void ClientArea::leaveEvent(QEvent*) { onmouseleave(); }
 
 void ClientArea::placechildren() {
-    if (toolbar) toolbar->setGeometry(0, 0, width(), std::min(toolbar->sizeHint().height(), toolbarband));
+    if (toolbar) toolbar->setGeometry(0, 0, width(), std::min(toolbar->sizeHint().height(), toolbarheight));
     if (statusbar) {
         int h = statusbar->sizeHint().height();
         statusbar->setGeometry(0, height() - h, width(), h);
@@ -88,6 +134,12 @@ void ClientArea::paintEvent(QPaintEvent*) {
 void ClientArea::resizeEvent(QResizeEvent*) {
     placechildren();
     onsize(width(), height());
+}
+
+QSize layer::minimumclient() {
+    const int bar = statusbar ? statusbar->sizeHint().height() : 0;
+    const int buttons = toolbar ? toolbar->sizeHint().width() : 0;
+    return {std::max(buttons, 7 * 16), toolbarheight + 6 * 16 + bar};
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* e) {
@@ -174,6 +226,15 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
     QTimer::singleShot(0, this, [this] { applysizing(false); });
 }
 
+// Maximized or full screen, the window system decides the size: the board is laid out anew, and
+// the sizing rule waits until the window is back in its normal state.
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !client) return;
+    lastrequest = lastsettled = Rect{0, 0, 0, 0};
+    onsize(client->width(), client->height());
+}
+
 void MainWindow::applysizing(bool settled) {
     if (!settled) sizingqueued = false;
     if (isMaximized() || isFullScreen() || isMinimized() || destroyhandled) return;
@@ -204,8 +265,8 @@ static void buildmenu(QMenuBar* bar) {
     for (int i = 0; i < connect4menucount; i++) {
         const MenuItem& m = connect4menu[i];
         open.resize(m.depth);
-        QString text = QString::fromUtf8(m.text);
-        if (m.id == 0) {
+        QString text = QString::fromUtf8(menutext(m));
+        if (m.command == 0) {
             QMenu* popup = m.depth == 0 ? bar->addMenu(text) : open.back()->addMenu(text);
             open.push_back(popup);
             continue;
@@ -213,7 +274,7 @@ static void buildmenu(QMenuBar* bar) {
         if (open.empty()) continue;
         // Text after a tab shows as the item's key text; no key is bound to it.
         QAction* a = open.back()->addAction(text);
-        int id = m.id;
+        int id = m.command;
         a->setData(id);
         QObject::connect(a, &QAction::triggered, a, [a, id](bool checked) {
             // Check marks belong to the program: undo Qt's own toggling.
@@ -232,6 +293,7 @@ bool createmainwindow(const char* title, int x, int y, int width, int height) {
     client = new ClientArea(window);
     window->setCentralWidget(client);
     window->setouter({x, y, x + width, y + height});
+    closeonsignals();
     oncreate();
     return true;
 }
@@ -306,14 +368,35 @@ bool menuitemenabled(int id) {
     return a && a->isEnabled();
 }
 
+static QKeySequence keysequence(const Accelerator& k) {
+    int key = 0;
+    if (k.key >= 'A' && k.key <= 'Z') key = Qt::Key_A + (k.key - 'A');
+    else if (k.key >= '0' && k.key <= '9') key = Qt::Key_0 + (k.key - '0');
+    else if (k.key == keyleft) key = Qt::Key_Left;
+    else if (k.key == keyright) key = Qt::Key_Right;
+    else if (k.key == keyf1) key = Qt::Key_F1;
+    int modifiers = 0;
+    if (k.modifiers & modctrl) modifiers |= Qt::ControlModifier;
+    if (k.modifiers & modshift) modifiers |= Qt::ShiftModifier;
+    return QKeySequence(key | modifiers);
+}
+
+// Every key of the table is a shortcut of the window; a command's shown key is written beside its
+// menu item, after the item's own key text where it has one.
 void loadaccelerators() {
     if (!window) return;
     for (int i = 0; i < connect4acceleratorcount; i++) {
         const Accelerator& k = connect4accelerators[i];
-        auto* s = new QShortcut(QKeySequence(Qt::Key_A + (k.key - 'A')), window);
+        auto* s = new QShortcut(keysequence(k), window);
         s->setContext(Qt::WindowShortcut);
         int id = k.command;
         QObject::connect(s, &QShortcut::activated, s, [id] { dispatch(id); });
+        QAction* a = k.shown ? menuitems.value(id) : nullptr;
+        if (!a || a->property("keyshown").toBool()) continue;
+        const QString key = keysequence(k).toString(QKeySequence::NativeText);
+        const QString text = a->text();
+        a->setText(text.contains('\t') ? text + "   " + key : text + "\t" + key);
+        a->setProperty("keyshown", true);
     }
 }
 
@@ -359,9 +442,12 @@ void createtoolbar(const ToolbarButton* buttons, int count) {
         QWidget* w = toolbar->widgetForAction(a);
         w->setProperty("command", id);
         w->installEventFilter(asker);
+        // A screen reader names the button as its tooltip does.
+        if (const char* name = ontooltip(id)) w->setAccessibleName(QString::fromUtf8(name));
     }
     toolbar->show();
     client->placechildren();
+    client->setMinimumSize(minimumclient());
 }
 
 void createstatusbar() {
@@ -371,6 +457,7 @@ void createstatusbar() {
     statusbar->setAutoFillBackground(true);
     statusbar->show();
     client->placechildren();
+    client->setMinimumSize(minimumclient());
 }
 
 void setstatusparts(const int* rightedges, int count) {
@@ -412,6 +499,23 @@ void setstatusbartext(int part, const char* text) {
 }
 
 int statusbarheight() { return statusbar ? statusbar->sizeHint().height() : 0; }
+
+int statustextwidth(const char* text) {
+    QLabel probe;
+    probe.setText(QString::fromUtf8(text));
+    if (statusbar) probe.setFont(statusbar->font());
+    return probe.sizeHint().width() + 12;  // the label's own margins and the bar's spacing
+}
+
+bool windowsizedbysystem() {
+    return window && (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+void setboarddescription(const char* name, const char* description) {
+    if (!client) return;
+    client->setAccessibleName(QString::fromUtf8(name));
+    client->setAccessibleDescription(QString::fromUtf8(description));
+}
 
 QLabel* layer::statuspart(int part) {
     return part >= 0 && part < (int)statusparts.size() ? statusparts[part] : nullptr;

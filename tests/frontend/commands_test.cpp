@@ -44,7 +44,7 @@ TEST_F(FrontEnd, LevelsSetTheirValuesAndCheckOnlyTheirItem) {
             EXPECT_EQ(searchwin, k.win) << k.item;
             for (int j = 0; j < 7; j++) EXPECT_EQ(menuitemchecked(levelcommands[j]), j == index) << k.item;
             EXPECT_EQ(levels[index].command, k.command);
-            EXPECT_STREQ(levels[index].item, k.item);
+            EXPECT_STREQ(findcommand(levels[index].command)->text, k.item);
         }
     }
 }
@@ -74,7 +74,7 @@ TEST_F(FrontEnd, TogglesForTwoPlayersAndOptionB) {
 TEST_F(FrontEnd, QuitPostsQuitZeroAndWritesNoSettings) {
     oncommand(cmdquit);
     EXPECT_EQ(scripted::quitvalue(), 0);
-    EXPECT_FALSE(std::filesystem::exists("c4.ini"));
+    EXPECT_FALSE(std::filesystem::exists(settingspath()));
 }
 
 TEST_F(FrontEnd, IdsOutsideTheTableDoNothing) {
@@ -125,14 +125,14 @@ TEST_F(FrontEnd, FirstRunWithoutSettingsFile) {
     EXPECT_TRUE(menuitemchecked(cmdbeginner));
     EXPECT_TRUE(menuitemchecked(cmdrandomnone));
     writesettings();
-    EXPECT_EQ(readfile("c4.ini"), "0 1");
+    EXPECT_EQ(readfile(settingspath()), "0 1");
 }
 
 TEST_F(FrontEnd, SettingsSurviveARestart) {
     oncommand(cmdexpert);
     oncommand(cmdoptionb);
     writesettings();
-    EXPECT_EQ(readfile("c4.ini"), "2 0");
+    EXPECT_EQ(readfile(settingspath()), "2 0");
     levelindex = 0;
     optionb = 1;
     timelimit = 10;
@@ -168,7 +168,7 @@ TEST_F(FrontEnd, SettingsFileContents) {
         levelindex = 5;
         optionb = 0;
         timelimit = 10;
-        writefile("c4.ini", k.text);
+        writefile(settingspath(), k.text);
         readsettings();
         EXPECT_EQ(levelindex, k.level) << k.text;
         EXPECT_EQ(optionb, k.b) << k.text;
@@ -182,11 +182,11 @@ TEST_F(FrontEnd, SettingsFileContents) {
 }
 
 TEST_F(FrontEnd, SettingsOfALevelOutsideTheTableAreWrittenBack) {
-    writefile("c4.ini", "9 0");
+    writefile(settingspath(), "9 0");
     readsettings();
     scripted::pump();
     writesettings();
-    EXPECT_EQ(readfile("c4.ini"), "9 0");
+    EXPECT_EQ(readfile(settingspath()), "9 0");
 }
 
 // Help, homepage and tutorial: the message for each failed result, nothing on success.

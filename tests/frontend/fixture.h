@@ -1,6 +1,7 @@
-// The front end on the scripted layer, fresh for every test: a new empty working folder (c4.ini
-// and saved games live in the current folder), start settings, a 344 x 346 client area, and a
-// New Game run through the command handler; the logs are empty when the test starts.
+// The front end on the scripted layer, fresh for every test: a new empty working folder for saved
+// games, with the user's config and state folders inside it (config/ and state/, so c4.ini goes to
+// config/dropstone/), start settings, a 344 x 346 client area, and a New Game run through the
+// command handler; the logs are empty when the test starts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +14,15 @@
 #include <unistd.h>
 
 #include "commands.h"
+#include "folders.h"
 #include "game.h"
 #include "mainwindow.h"
 #include "render.h"
 #include "scripted.h"
 #include "search.h"
+#include "resources.h"
+#include "settings.h"
+#include "testseam.h"
 #include "turns.h"
 
 class FrontEnd : public ::testing::Test {
@@ -31,6 +36,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         std::filesystem::current_path(folder);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+        choosefolders();
 
         scripted::reset();
         levelindex = 0;
@@ -72,6 +80,8 @@ protected:
     }
 
     static void writefile(const std::string& name, const std::string& text) {
+        const std::filesystem::path parent = std::filesystem::path(name).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
         std::ofstream(name, std::ios::binary) << text;
     }
     static std::string readfile(const std::string& name) {

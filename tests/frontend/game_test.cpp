@@ -137,8 +137,9 @@ TEST_F(FrontEnd, NewGameResetsTheWholeRecord) {
     EXPECT_EQ(thinking, 0);
     EXPECT_EQ(stopsearch, 0);
     EXPECT_GT(gamegeneration, generation);
-    EXPECT_EQ(scripted::statusbarsets(), 5);
-    for (int part = 0; part < 5; part++) EXPECT_EQ(scripted::statusbartext(part), "");
+    // The engine's line and every other part are cleared; the turn is shown anew.
+    for (int part : {0, 2, 3, 4}) EXPECT_EQ(scripted::statusbartext(part), "");
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow to move — you");
     EXPECT_GE(scripted::invalidations(), 1);
 }
 
@@ -270,81 +271,118 @@ TEST_F(FrontEnd, LoadingTheSavedGameReplaysItByForward) {
 }
 
 // Files that are read: what the move list and the replay limit become. Before each load the
-// list holds column 5 in entries 0 to 19 and -1 behind them.
+// list holds -1 but for column 6 in entries 10 and 11, so an entry the file does not reach shows.
 TEST_F(FrontEnd, LoadReadsNumbersAsPercentI) {
     struct Case {
         const char* text;
         std::vector<int> expected;  // the first entries afterwards; the rest as before
         int replaylimit;
     } cases[] = {
-        {"0 1 2 3 4 -1 6 6 6 6", {0, 1, 2, 3, 4, -1, 6, 6, 6, 6, 5}, 5},
-        {"1 2 3 4 5 6 0 1 2 3", {1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 5, 5}, 20},
-        {"", {5, 5}, 20},
-        {"  \n\t ", {5, 5}, 20},
-        {"4 2 x 3", {4, 2, 5, 5}, 20},
-        {"1 2 - 3", {1, 2, 5, 5}, 20},
-        {"0x3\n\t06 +2 -0x1 00", {3, 6, 2, -1, 0, 5}, 3},
-        {"2 1e3", {2, 1, 5}, 20},
-        {"6 0X6 -1", {6, 6, -1, 5}, 2},
+        {"0 1 2 3 4 -1 6 6 6 6", {0, 1, 2, 3, 4, -1, 6, 6, 6, 6, 6, 6, -1}, 5},
+        {"1 2 3 4 5 6 0 1 2 3", {1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 6, 6, -1}, 12},
+        {"0x3\n\t06 +2 -0x1 00", {3, 6, 2, -1, 0, -1}, 3},
+        {"6 0X6 -1", {6, 6, -1}, 2},
+        {"  -1\r\n", {-1}, 0},
     };
     for (const Case& k : cases) {
-        for (int i = 0; i < 42; i++) movelist[i] = i < 20 ? 5 : -1;
+        for (int i = 0; i < 42; i++) movelist[i] = i == 10 || i == 11 ? 6 : -1;
         replaylimit = 7;
         writefile("game.c4", k.text);
         scripted::answerdialog("game.c4");
         oncommand(cmdload);
+        EXPECT_TRUE(scripted::boxes().empty()) << k.text;
         for (size_t i = 0; i < k.expected.size(); i++) EXPECT_EQ(movelist[i], k.expected[i]) << k.text << " entry " << i;
         EXPECT_EQ(movelist[41], -1) << k.text;
         EXPECT_EQ(replaylimit, k.replaylimit) << k.text;
         EXPECT_EQ(movecount, 0);
+        scripted::clearlogs();
     }
-    EXPECT_TRUE(scripted::boxes().empty());
 }
 
-TEST_F(FrontEnd, LoadOfFortyTwoColumnsReplaysToTheEnd) {
-    std::string text;
-    for (int i = 0; i < 42; i++) text += std::to_string(i % 7) + " ";
-    writefile("full.c4", text);
-    scripted::answerdialog("full.c4");
-    oncommand(cmdload);
-    EXPECT_EQ(replaylimit, 42);
-}
-
-// A file with an entry that is no column is refused whole: the list stays and the user is told.
-TEST_F(FrontEnd, LoadRefusesEntriesOutsideTheBoard) {
+// A file that is not a saved game, or whose moves cannot be replayed, is refused whole: the game in
+// progress stays as it was and the box names the file and what is wrong.
+TEST_F(FrontEnd, LoadRefusesWhatIsNoGame) {
+    std::string fortythree;
+    for (int i = 0; i < 43; i++) fortythree += "-1 ";
+    const std::string entry = "is not a saved game:\nits entry ";
     struct Case {
-        const char* text;
-        std::string shown;  // as the entry is quoted in the message
-        int entry;
+        std::string text;
+        std::string fault;  // the box says "The file bad.c4 " + fault + "."
     } cases[] = {
-        {"7", "7", 1},
-        {"1 -2", "-2", 2},
-        {"1 2 99999999999", "99999999999", 3},
-        {"99999999999999999999999999", std::string(24, '9') + "...", 1},
-        {"0x7", "0x7", 1},
-        {"3 3 010", "010", 3},
-        {"3 08", "8", 3},  // octal ends at the 8, which is read as the next number
-        {"-0x2", "-0x2", 1},
+        {"", "is not a saved game:\nit is empty"},
+        {"  \n\t ", "is not a saved game:\nit is empty"},
+        {"4 2 x 3", "is not a saved game:\nit holds \"x\" where a number should be"},
+        {"1 2 - 3", "is not a saved game:\nit holds \"-\" where a number should be"},
+        {"2 1e3", "is not a saved game:\nit holds \"1e3\" where a number should be"},
+        {"1,2", "is not a saved game:\nit holds \"1,2\" where a number should be"},
+        {std::string("\x7f" "ELF\x01\x02", 6), "is not a saved game:\nit holds \"\\x7fELF\\x01\\x02\" where a number should be"},
+        {fortythree, "is not a saved game:\nit holds more than 42 entries"},
+        {"7", entry + "1 holds 7, not a column 0 to 6 or -1"},
+        {"1 -2", entry + "2 holds -2, not a column 0 to 6 or -1"},
+        {"1 2 99999999999", entry + "3 holds 99999999999, not a column 0 to 6 or -1"},
+        {"99999999999999999999999999", entry + "1 holds " + std::string(24, '9') + "..., not a column 0 to 6 or -1"},
+        {"0x7", entry + "1 holds 0x7, not a column 0 to 6 or -1"},
+        {"3 3 010", entry + "3 holds 010, not a column 0 to 6 or -1"},
+        {"3 08", "is not a saved game:\nit holds \"08\" where a number should be"},  // octal ends at the 8
+        {"-0x2", entry + "1 holds -0x2, not a column 0 to 6 or -1"},
+        {"2 2 2 2 2 2 2 -1", "cannot be replayed:\nmove 7 goes into a full column"},
+        {"0 1 0 1 0 1 0 1", "cannot be replayed:\nthe game is already over at move 7"},
     };
     for (const Case& k : cases) {
         newgame();
-        moves({4, 4});
-        int list[42];
+        moves({4, 4, 5});
+        takeback();
+        int list[42], cells[42];
         std::memcpy(list, movelist, sizeof list);
+        std::memcpy(cells, board, sizeof cells);
         scripted::clearlogs();
         writefile("bad.c4", k.text);
         scripted::answerdialog("bad.c4");
         oncommand(cmdload);
         EXPECT_TRUE(sameboard(movelist, list)) << k.text;
-        EXPECT_EQ(replaylimit, 2) << k.text;
-        EXPECT_EQ(heights[4], 0) << k.text;  // the board stays reset
+        EXPECT_TRUE(sameboard(board, cells)) << k.text;
+        EXPECT_EQ(movecount, 2) << k.text;
+        EXPECT_EQ(replaylimit, 3) << k.text;
         EXPECT_EQ(humancolor, 1);
         ASSERT_EQ(scripted::boxes().size(), 1u) << k.text;
         EXPECT_EQ(scripted::boxes()[0].caption, "Load Game");
-        EXPECT_EQ(scripted::boxes()[0].text, std::string("The file bad.c4 is not a saved game:\nits entry ") +
-                                                 std::to_string(k.entry) + " holds " + k.shown +
-                                                 ", not a column 0 to 6 or -1.");
+        EXPECT_EQ(scripted::boxes()[0].text, "The file bad.c4 " + k.fault + ".");
     }
+}
+
+// Not a file to read: refused before anything is opened that could block.
+TEST_F(FrontEnd, LoadRefusesAFifoAFolderAndAHugeFile) {
+    ASSERT_EQ(mkfifo("pipe.c4", 0600), 0);
+    std::filesystem::create_directory("folder.c4");
+    writefile("huge.c4", std::string(1 << 20, ' ') + "3");
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"pipe.c4", "it is not a regular file"},
+        {"folder.c4", "it is not a regular file"},
+        {"huge.c4", "it is larger than 8192 bytes"},
+    };
+    moves({1});
+    for (const Case& k : cases) {
+        scripted::clearlogs();
+        scripted::answerdialog(k.name);
+        oncommand(cmdload);
+        ASSERT_EQ(scripted::boxes().size(), 1u) << k.name;
+        EXPECT_EQ(scripted::boxes()[0].text,
+                  std::string("Dropstone could not load the file\n") + k.name + ":\n" + k.reason + ".");
+        EXPECT_EQ(movecount, 1) << k.name;
+    }
+}
+
+TEST_F(FrontEnd, LoadOfFortyTwoColumnsReplaysToTheEnd) {
+    // A game of 42 moves in which nobody completes four.
+    std::string text;
+    for (char c : std::string("635225526362463055346625240413104111010340")) text += std::string(1, c) + " ";
+    writefile("full.c4", text);
+    scripted::answerdialog("full.c4");
+    oncommand(cmdload);
+    EXPECT_EQ(replaylimit, 42);
 }
 
 TEST_F(FrontEnd, LoadOfAMissingFileNamesItAndTheReason) {
@@ -359,20 +397,17 @@ TEST_F(FrontEnd, LoadOfAMissingFileNamesItAndTheReason) {
     EXPECT_EQ(replaylimit, 1);
 }
 
-TEST_F(FrontEnd, CancelledLoadLeavesTheResetBoardAndThePreviousGame) {
+TEST_F(FrontEnd, CancelledLoadChangesNothing) {
     moves({1, 2, 3});
     takeback();
+    int cells[42];
+    std::memcpy(cells, board, sizeof cells);
     scripted::canceldialog();
     oncommand(cmdload);
-    EXPECT_EQ(heights[1] + heights[2] + heights[3], 0);
+    EXPECT_TRUE(sameboard(board, cells));
     EXPECT_EQ(humancolor, 1);
-    EXPECT_EQ(computercolor, -1);
-    EXPECT_EQ(movecount, 0);
+    EXPECT_EQ(movecount, 2);
     EXPECT_EQ(replaylimit, 3);
-    for (int i = 0; i < 3; i++) forward();
-    EXPECT_EQ(cell(1, 0), 1);
-    EXPECT_EQ(cell(2, 0), -1);
-    EXPECT_EQ(cell(3, 0), 1);
     EXPECT_TRUE(scripted::boxes().empty());
 }
 
@@ -405,10 +440,10 @@ TEST_F(FrontEnd, DroppedHostileFileIsRefused) {
     EXPECT_EQ(replaylimit, 0);
 }
 
+// No file loads such a list, but Forward never writes past a column's top whatever the list says.
 TEST_F(FrontEnd, ForwardIntoAFullColumnReplaysNothing) {
-    writefile("seven.c4", "0 0 0 0 0 0 0 1 -1");
-    ondroppedfiles({"seven.c4"});
-    ASSERT_EQ(replaylimit, 8);
+    const int seven[42] = {0, 0, 0, 0, 0, 0, 0, 1, -1};
+    setmovelist(seven, 8);
     for (int i = 0; i < 6; i++) forward();
     EXPECT_EQ(heights[0], 6);
     int before[42];
@@ -424,13 +459,27 @@ TEST_F(FrontEnd, ForwardIntoAFullColumnReplaysNothing) {
     }
 }
 
-TEST_F(FrontEnd, ForwardRunsNoLineTest) {
+// A replay that reaches a four ends there, without a box: the game stays over until New Game,
+// Take Back or Load, so clicks, keys, Play and Hint do nothing.
+TEST_F(FrontEnd, AReplayThatReachesAFourEndsThere) {
     writefile("four.c4", "0 1 0 1 0 1 0 -1");
     ondroppedfiles({"four.c4"});
-    for (int i = 0; i < 7; i++) forward();
+    for (int i = 0; i < 8; i++) forward();
     EXPECT_EQ(heights[0], 4);
+    EXPECT_EQ(movecount, 7);
     EXPECT_TRUE(scripted::boxes().empty());
-    EXPECT_EQ(dropdisc(6, humancolor), 1);
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow wins");
+    onleftbutton(6 * 49 + 20, 100);
+    oncommand(cmdcolumn1 + 5);
+    oncommand(cmdplay);
+    oncommand(cmdhint);
+    scripted::pump();
+    EXPECT_EQ(heights[6] + heights[5], 0);
+    EXPECT_EQ(movecount, 7);
+    EXPECT_FALSE(threadrunning());
+    oncommand(cmdtakeback);
+    onleftbutton(6 * 49 + 20, 100);
+    EXPECT_EQ(heights[6], 1);
 }
 
 // New Game while a search thread still runs: the search is told to stop and the board is new.
@@ -465,9 +514,10 @@ TEST_F(FrontEnd, EngineMoveAfterANewGameIsDiscarded) {
         int humancolour;
     } cases[] = {
         {"new game", [] { oncommand(cmdnewgame); }, 0, 1},
-        {"load", [] { scripted::canceldialog(); oncommand(cmdload); }, 0, 1},
+        {"load", [] { scripted::answerdialog("game.c4"); oncommand(cmdload); }, 0, 1},
         {"take back", [] { oncommand(cmdtakeback); }, 0, 1},
     };
+    writefile("game.c4", "3 -1");
     for (const Case& k : cases) {
         oncommand(cmdnewgame);
         oncommand(cmdinfinite);

@@ -1,6 +1,8 @@
 // The scripted platform layer: see scripted.h.
 #include "scripted.h"
 
+#include "testseam.h"
+
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -35,6 +37,8 @@ int invalidatecount = 0;
 int blitcount = 0;
 std::map<int, std::string> statustexts;
 int statussets = 0;
+std::string boardname;
+std::string boarddescriptiontext;
 
 Rect outerrect{0, 0, 0, 0};
 int clientw = 0;
@@ -84,6 +88,10 @@ namespace scripted {
 int aboutresult = 0;
 int lasterrorcode = 0;
 bool createresult = true;
+bool sizedbysystem = false;
+std::function<void(const Box&)> onbox;
+std::string boardaccessiblename() { return boardname; }
+std::string boarddescription() { return boarddescriptiontext; }
 std::map<int, int> timers;
 
 void clearlogs() {
@@ -117,6 +125,8 @@ void reset() {
     aboutresult = 0;
     lasterrorcode = 0;
     createresult = true;
+    sizedbysystem = false;
+    onbox = nullptr;
     timers.clear();
     outerrect = {0, 0, 0, 0};
     clientw = clienth = 0;
@@ -183,7 +193,7 @@ int waitpump(int seconds) {
 
 // ---- Program and window -------------------------------------------------------------------
 
-void platforminit(int, char**) {}
+std::vector<std::string> platforminit(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 bool createmainwindow(const char*, int x, int y, int width, int height) {
     if (!scripted::createresult) return false;
@@ -245,6 +255,12 @@ void setstatusbartext(int part, const char* text) {
     statussets++;
 }
 int statusbarheight() { return 18; }
+int statustextwidth(const char* text) { return 6 * static_cast<int>(std::string(text).size()); }
+bool windowsizedbysystem() { return scripted::sizedbysystem; }
+void setboarddescription(const char* name, const char* description) {
+    boardname = name;
+    boarddescriptiontext = description;
+}
 
 // ---- Timer --------------------------------------------------------------------------------
 
@@ -253,7 +269,10 @@ void killtimer(int id) { scripted::timers.erase(id); }
 
 // ---- Message boxes, dialogs, documents ----------------------------------------------------
 
-void messagebox(const char* text, const char* caption) { boxlog.push_back({text, caption}); }
+void messagebox(const char* text, const char* caption) {
+    boxlog.push_back({text, caption});
+    if (scripted::onbox) scripted::onbox(boxlog.back());  // while the box would be open
+}
 
 bool openfiledialog(const FileFilter* filters, int count, std::string& name) {
     dialoglog.push_back(logdialog(false, filters, count));
@@ -313,6 +332,18 @@ void ellipse(Bitmap* b, const Rect& box) {
             setpixel(b, x, y, edge ? Colour{0, 0, 0} : b->brush);
         }
     }
+}
+
+void ring(Bitmap* b, const Rect& box, Colour colour, int thickness) {
+    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    const double outer = std::min(box.right - box.left, box.bottom - box.top) / 2.0;
+    const double inner = outer - thickness;
+    if (outer <= 0) return;
+    for (int y = box.top; y < box.bottom; y++)
+        for (int x = box.left; x < box.right; x++) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (d <= outer && d > inner) setpixel(b, x, y, colour);
+        }
 }
 
 void blitbitmap(Bitmap*, int, int) { blitcount++; }

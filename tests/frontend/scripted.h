@@ -22,13 +22,16 @@
 //                 (0 if none).
 //   Bitmap        a real pixel buffer: patternfill fills, ellipse fills the box by a simple
 //                 rasteriser and outlines it with 1-pixel black; blitbitmap counts its calls.
-//   Screen        1024 x 768; statusbarheight 18; status bar text recorded per part.
+//   Screen        1024 x 768; statusbarheight 18; status bar text recorded per part;
+//                 statustextwidth 6 pixels a character; the board's accessible name and
+//                 description recorded.
 //
 // reset() returns all of it to the start state; clearlogs() empties only the logs (boxes,
 // dialogs, documents, posted, status texts, counters) and keeps scripts and the menu.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,6 +61,10 @@ void answeropen(int result);   // next opendocument result (queued)
 extern int aboutresult;
 extern int lasterrorcode;
 extern bool createresult;
+extern bool sizedbysystem;                   // windowsizedbysystem's answer
+extern std::function<void(const Box&)> onbox;  // runs while a message box is "open"
+std::string boardaccessiblename();
+std::string boarddescription();
 
 // Logs (main thread reads them between pumps).
 const std::vector<Box>& boxes();

@@ -34,34 +34,38 @@ TEST(Sizing, WidthFollowsHeightMinus40) {
 TEST(Render, CellBoxes) {
     struct Case {
         int column, row, width, height, caption;
+        bool centred;
         Rect expected;
     } cases[] = {
-        {0, 0, 344, 316, 18, {0, 275, 49, 324}},
-        {6, 0, 344, 316, 18, {294, 275, 343, 324}},
-        {6, 5, 344, 316, 18, {294, 30, 343, 79}},
-        {3, 2, 344, 316, 18, {147, 177, 196, 226}},
-        {1, 0, 352, 337, 23, {50, 290, 100, 342}},  // cells need not be square
-        {4, 3, 6, 316, 18, {0, 128, 0, 177}},       // narrower than 7: no width
-        {2, 1, 344, 18, 18, {98, 30, 147, 30}},      // no room below the toolbar
+        {0, 0, 344, 316, 18, false, {0, 275, 49, 324}},
+        {6, 0, 344, 316, 18, false, {294, 275, 343, 324}},
+        {6, 5, 344, 316, 18, false, {294, 30, 343, 79}},
+        {3, 2, 344, 316, 18, false, {147, 177, 196, 226}},
+        {1, 0, 352, 337, 23, false, {51, 280, 101, 330}},   // square cells, the board centred across
+        {0, 5, 1000, 700, 20, false, {104, 30, 217, 143}},  // a wide window: centred across only
+        {0, 5, 1000, 700, 20, true, {104, 31, 217, 144}},   // maximized: down the height as well
+        {4, 3, 6, 316, 18, false, {3, 30, 3, 30}},          // narrower than 7: no cells
+        {2, 1, 344, 18, 18, false, {172, 30, 172, 30}},     // no room below the toolbar
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cellbox(c.column, c.row, c.width, c.height, c.caption), c.expected)
-            << "cell " << c.column << "," << c.row;
+        EXPECT_EQ(cellbox(c.column, c.row, c.width, c.height, c.caption, c.centred), c.expected)
+            << "cell " << c.column << "," << c.row << " of " << c.width << " x " << c.height;
 }
 
 TEST(Toolbar, ButtonsAndTooltips) {
     struct Entry {
         int image, command, style;
         const char* tooltip;
-    } expected[10] = {
+    } expected[toolbarbuttoncount] = {
         {3, 101, stylebutton, "New Game"}, {0, 0, styleseparator, nullptr},
         {0, 11845, stylebutton, "Take Back"}, {1, 11846, stylebutton, "Forward"},
         {0, 0, styleseparator, nullptr}, {2, 108, stylebutton, "Play"},
-        {4, 109, stylebutton, "Help"}, {4, 109, styleseparator, nullptr},
-        {5, 11851, stylebutton, "Save Game"}, {6, 11850, stylebutton, "Load Game"},
+        {7, cmdhint, stylebutton, "Hint"}, {4, 109, stylebutton, "Help"},
+        {4, 109, styleseparator, nullptr}, {5, 11851, stylebutton, "Save Game"},
+        {6, 11850, stylebutton, "Load Game"},
     };
-    for (int i = 0; i < 10; i++) {
-        const ToolbarButton& b = toolbarbuttons[i];
+    for (int i = 0; i < toolbarbuttoncount; i++) {
+        const ToolbarButton& b = toolbarbuttons()[i];
         EXPECT_EQ(b.image, expected[i].image) << "position " << i;
         EXPECT_EQ(b.command, expected[i].command) << "position " << i;
         EXPECT_EQ(b.style, expected[i].style) << "position " << i;
@@ -81,30 +85,38 @@ TEST(Resources, MenuAsListed) {
         bool operator==(const Entry&) const = default;
     };
     std::vector<Entry> expected = {
-        {0, "File", 0},        {1, "Save Game", 11851}, {1, "Load Game", 11850},   {1, "&Quit", 102},
-        {0, "Command", 0},     {1, "&New Game", 101},   {1, "Back \t<-", 11845},   {1, "Forward\t->", 11846},
-        {1, "&Play", 108},     {0, "Options", 0},       {1, "Levels", 0},          {2, "Beginner", 105},
+        {0, "&File", 0},       {1, "Save Game", 11851}, {1, "Load Game", 11850},   {1, "&Quit", 102},
+        {0, "&Command", 0},    {1, "&New Game", 101},   {1, "Back \t<-", 11845},   {1, "Forward\t->", 11846},
+        {1, "&Play", 108},     {1, "&Hint", cmdhint},   {0, "&Options", 0},        {1, "Levels", 0},
+        {2, "Beginner", 105},
         {2, "Intermediate", 106}, {2, "Expert", 107},   {2, "Master", 111},        {2, "Infinite", 11853},
         {2, "Game Theoretic Values", 11849},            {2, "Search Win", 11854},  {1, "2 Players", 11852},
         {1, "Randomize", 0},   {2, "don't", 11842},     {2, "a little", 11843},    {2, "a lot", 11844},
-        {0, "Help", 0},        {1, "&Help", 109},       {1, "Dropstone Homepage", 11847},
+        {0, "&Help", 0},       {1, "&Help", 109},       {1, "Dropstone Homepage", 11847},
         {1, "Dropstone Tutorial", 11848},               {1, "&About", 110},
     };
     std::vector<Entry> actual;
     for (int i = 0; i < connect4menucount; i++)
-        actual.push_back({connect4menu[i].depth, connect4menu[i].text, connect4menu[i].id});
+        actual.push_back({connect4menu[i].depth, menutext(connect4menu[i]), connect4menu[i].command});
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); i++)
         EXPECT_TRUE(actual[i] == expected[i]) << "entry " << i << ": " << actual[i].text;
 }
 
-TEST(Resources, PlainKeys) {
-    const Accelerator expected[] = {{'T', 11845}, {'F', 11846}, {'P', 108}, {'N', 101},
-                                    {'B', 115},   {'Q', 102},   {'H', 109}, {'A', 110}};
-    ASSERT_EQ(connect4acceleratorcount, 8);
-    for (int i = 0; i < 8; i++) {
-        EXPECT_EQ(connect4accelerators[i].key, expected[i].key) << i;
-        EXPECT_EQ(connect4accelerators[i].command, expected[i].command) << i;
+TEST(Resources, KeysOfTheText) {
+    // The text's plain letters stay, each with its command and without modifiers.
+    const std::pair<int, int> plain[] = {{'T', 11845}, {'F', 11846}, {'P', 108}, {'N', 101},
+                                         {'B', 115},   {'Q', 102},   {'H', 109}, {'A', 110}};
+    for (const auto& [key, command] : plain) {
+        int found = 0;
+        for (int i = 0; i < connect4acceleratorcount; i++) {
+            const Accelerator& k = connect4accelerators[i];
+            if (k.key == key && k.modifiers == modnone) {
+                found++;
+                EXPECT_EQ(k.command, command) << char(key);
+            }
+        }
+        EXPECT_EQ(found, 1) << char(key);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -33,7 +34,10 @@
 #include "layer.h"
 #include "mainwindow.h"
 #include "render.h"
+#include "turns.h"
 #include "resources.h"
+#include "settings.h"
+#include "testseam.h"
 
 using namespace layer;
 
@@ -75,6 +79,8 @@ static void whenmodal(std::function<void(QWidget*)> f) {
 
 static QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 static QPoint centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+// A point of a disc away from its centre, where the last move's dot is.
+static QPoint ofdisc(const Rect& r) { return {r.left + (r.right - r.left) * 3 / 10, (r.top + r.bottom) / 2}; }
 
 TEST(Window, OpensCentredBelowItsMenu) {
     Rect r = windowrect();
@@ -106,11 +112,19 @@ TEST(Window, MenuIsTheResource) {
         built.push_back({0, a->text(), 0});
         walk(a->menu(), 1);
     }
+    // The desktop's usual keys are written beside their items, after the item's own key text.
+    const std::map<int, QString> keys = {
+        {cmdnewgame, "\tCtrl+N"},        {cmdtakeback, "   Ctrl+Z"}, {cmdforward, "   Ctrl+Shift+Z"},
+        {cmdload, "\tCtrl+O"},           {cmdsave, "\tCtrl+S"},     {cmdquit, "\tCtrl+Q"},
+        {cmdhelp, "\tF1"},               {cmdhint, "\tCtrl+H"},
+    };
     ASSERT_EQ((int)built.size(), connect4menucount);
     for (int i = 0; i < connect4menucount; i++) {
         EXPECT_EQ(built[i].depth, connect4menu[i].depth) << i;
-        EXPECT_EQ(built[i].text, QString::fromUtf8(connect4menu[i].text)) << i;
-        EXPECT_EQ(built[i].id, connect4menu[i].id) << i;
+        const auto key = keys.find(connect4menu[i].command);
+        EXPECT_EQ(built[i].text, QString::fromUtf8(menutext(connect4menu[i])) + (key == keys.end() ? "" : key->second))
+            << i;
+        EXPECT_EQ(built[i].id, connect4menu[i].command) << i;
     }
 }
 
@@ -137,34 +151,56 @@ TEST(Window, CheckMarksAndGrayingBelongToTheProgram) {
     EXPECT_TRUE(menuitemenabled(cmdnewgame));
 }
 
-TEST(Window, PlainKeysRunTheirCommands) {
+TEST(Window, KeysRunTheirCommands) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     Swallow s;
-    for (int i = 0; i < connect4acceleratorcount; i++) {
-        seen.clear();
-        QTest::keyClick(client, Qt::Key(Qt::Key_A + connect4accelerators[i].key - 'A'));
-        EXPECT_EQ(seen, std::vector<int>{connect4accelerators[i].command}) << connect4accelerators[i].key;
-    }
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
     struct Press {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-    } nothing[] = {{Qt::Key_Left, Qt::NoModifier},   {Qt::Key_Right, Qt::NoModifier},
-                   {Qt::Key_N, Qt::ShiftModifier},   {Qt::Key_N, Qt::ControlModifier},
-                   {Qt::Key_T, Qt::AltModifier},     {Qt::Key_X, Qt::NoModifier}};
-    for (const Press& p : nothing) {
+        int command;  // 0: nothing runs
+    } presses[] = {
+        // The plain letters.
+        {Qt::Key_T, none, cmdtakeback}, {Qt::Key_F, none, cmdforward}, {Qt::Key_P, none, cmdplay},
+        {Qt::Key_N, none, cmdnewgame}, {Qt::Key_B, none, cmdoptionb}, {Qt::Key_Q, none, cmdquit},
+        {Qt::Key_H, none, cmdhelp}, {Qt::Key_A, none, cmdabout},
+        // The desktop's usual keys, the arrows and the columns.
+        {Qt::Key_N, ctrl, cmdnewgame}, {Qt::Key_Z, ctrl, cmdtakeback}, {Qt::Key_Z, ctrl | shift, cmdforward},
+        {Qt::Key_Y, ctrl, cmdforward}, {Qt::Key_Left, none, cmdtakeback}, {Qt::Key_Right, none, cmdforward},
+        {Qt::Key_O, ctrl, cmdload}, {Qt::Key_S, ctrl, cmdsave}, {Qt::Key_Q, ctrl, cmdquit},
+        {Qt::Key_F1, none, cmdhelp}, {Qt::Key_H, ctrl, cmdhint},
+        {Qt::Key_1, none, cmdcolumn1}, {Qt::Key_4, none, cmdcolumn1 + 3}, {Qt::Key_7, none, cmdcolumn1 + 6},
+        // Keys that mean nothing.
+        {Qt::Key_N, shift, 0}, {Qt::Key_X, none, 0}, {Qt::Key_8, none, 0}, {Qt::Key_0, none, 0},
+        {Qt::Key_Up, none, 0},
+    };
+    for (const Press& p : presses) {
         seen.clear();
         QTest::keyClick(client, p.key, p.modifiers);
-        EXPECT_TRUE(seen.empty()) << "key " << p.key << " modifiers " << p.modifiers;
+        EXPECT_EQ(seen, p.command ? std::vector<int>{p.command} : std::vector<int>{})
+            << "key " << p.key << " modifiers " << p.modifiers;
     }
+}
+
+TEST(Window, TopMenusOpenWithAlt) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (QAction* top : window->menuBar()->actions()) EXPECT_TRUE(top->text().startsWith('&')) << top->text().toStdString();
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(waitfor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup, window->menuBar()->actions().first()->menu());
+    popup->close();
 }
 
 TEST(Window, ToolbarButtonsSeparatorsAndTooltips) {
     QList<QAction*> actions = toolbar->actions();
-    ASSERT_EQ(actions.size(), 10);
+    ASSERT_EQ(actions.size(), toolbarbuttoncount);
     int buttons = 0, separators = 0;
-    for (int i = 0; i < 10; i++) {
-        const ToolbarButton& b = toolbarbuttons[i];
+    for (int i = 0; i < toolbarbuttoncount; i++) {
+        const ToolbarButton& b = toolbarbuttons()[i];
         QWidget* w = toolbar->widgetForAction(actions[i]);
         ASSERT_TRUE(w) << i;
         QToolTip::hideText();
@@ -182,12 +218,13 @@ TEST(Window, ToolbarButtonsSeparatorsAndTooltips) {
         EXPECT_FALSE(button->icon().isNull()) << i;
         EXPECT_TRUE(QToolTip::isVisible()) << i;
         EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tooltiptext(b.command))) << i;
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(tooltiptext(b.command))) << i;
         Swallow s;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(seen, std::vector<int>{b.command}) << i;
     }
     QToolTip::hideText();
-    EXPECT_EQ(buttons, 7);
+    EXPECT_EQ(buttons, 8);
     EXPECT_EQ(separators, 3);
     EXPECT_LE(toolbar->height(), toolbarheight);
 }
@@ -234,10 +271,10 @@ TEST(Window, ClickDropsADiscThatTakeBackRemoves) {
         EXPECT_EQ(seen, std::vector<int>{cmdplay});
     }
     QImage shot = client->grab().toImage();
-    EXPECT_EQ(at(shot, centre(cell).x(), centre(cell).y()), QColor(255, 255, 0));
+    EXPECT_EQ(at(shot, ofdisc(cell).x(), ofdisc(cell).y()), QColor(255, 255, 0));
     oncommand(cmdtakeback);
     shot = client->grab().toImage();
-    EXPECT_EQ(at(shot, centre(cell).x(), centre(cell).y()), QColor(Qt::black));
+    EXPECT_EQ(at(shot, ofdisc(cell).x(), ofdisc(cell).y()), QColor(Qt::black));
 }
 
 TEST(Window, ClicksOnTheBarsDropNothing) {
@@ -400,10 +437,18 @@ int main(int argc, char** argv) {
     std::string exitmode;
     for (int i = 1; i < argc; i++)
         if (std::string(argv[i]).rfind("--exit=", 0) == 0) exitmode = argv[i] + 7;
-    // "c4.ini" and the search log go to a fresh folder.
+    // "c4.ini" and the search log go to a fresh folder: an empty "c4.ini" there keeps them in it.
     char folder[] = "/tmp/dropstone-gui-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
-    platforminit(argc, argv);
+    std::ofstream("c4.ini").close();
+    setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (std::string(folder) + "/state").c_str(), 1);
+    std::vector<std::string> args = platforminit(argc, argv);
+    args.resize(1);
+    if (exitmode == "file") {
+        std::ofstream("game.c4") << "3 2 -1 ";
+        args.push_back("game.c4");
+    }
 
     int result = 1;
     std::string firstwrite;
@@ -415,6 +460,10 @@ int main(int argc, char** argv) {
             postquit(result);
         } else if (exitmode == "quit") {
             dispatch(cmdquit);
+        } else if (exitmode == "file") {
+            // Loaded as a dropped file is, after the commands of the start-up.
+            result = movelist[0] == 3 && movelist[1] == 2 && replaylimit == 2 && movecount == 0 ? 0 : 1;
+            dispatch(cmdquit);
         } else {
             window->close();
             firstwrite = readfile("c4.ini");
@@ -423,8 +472,8 @@ int main(int argc, char** argv) {
             QApplication::sendEvent(window, &again);
         }
     });
-    int value = programentry();
-    if (exitmode.empty()) return result;
+    int value = programentry(args);
+    if (exitmode.empty() || exitmode == "file") return value == 0 ? result : 1;
 
     std::string ini = readfile("c4.ini");
     // A fresh folder: Beginner and option B on.

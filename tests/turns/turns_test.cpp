@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <functional>
 #include <fstream>
@@ -19,6 +21,9 @@
 #include "scripted.h"
 #include "mainwindow.h"
 #include "platform.h"
+#include "search.h"
+#include "settings.h"
+#include "testseam.h"
 #include "turns.h"
 
 namespace {
@@ -465,12 +470,8 @@ TEST_F(Turns, PlayPressedTwiceQuicklyMakesOneMove) {
         postcommand(cmdplay);
         postcommand(cmdplay);
         harness::pump();
-        if (round % 2) {
-            // The second Play may have come before the search cleared stopsearch and been lost, as
-            // the engine only looks at requests made once it searches: a Play now surely stops it.
-            ASSERT_TRUE(harness::waitfor(reported));
-            if (thinking) oncommand(cmdplay);
-        }
+        // The second Play is a request to move now, and it stands even when it came before the
+        // engine thread cleared stopsearch for its search: at Infinite nothing else ends it.
         ASSERT_TRUE(harness::waitfor(settled));
         EXPECT_EQ(discs(), 1);
         EXPECT_EQ(movecount, 1);
@@ -522,12 +523,46 @@ TEST_F(Turns, CloseDuringASearchEndsItAtOnce) {
         harness::pump();  // the stopped search's column never lands
         EXPECT_EQ(discs(), 2);
         EXPECT_EQ(movecount, 2);
+        EXPECT_EQ(humancolor, 1);  // Play's swap is undone: the person is to move
+        EXPECT_EQ(computercolor, -1);
+        EXPECT_TRUE(menuitemenabled(cmdnewgame));
     }
     // The next Play starts a fresh search.
     timelimit = 0;
     oncommand(cmdplay);
     ASSERT_TRUE(harness::waitfor(settled));
     EXPECT_EQ(movecount, 3);
+}
+
+// A message that names another search than the one now running is stale: it neither waits for
+// the running thread nor plays anything.
+TEST_F(Turns, AStaleEngineMessageIsIgnoredAtOnce) {
+    setmoves("33");
+    startsearch(1);
+    // Should the stale message wait for the running search, the watchdog ends that wait (and says so).
+    std::mutex lock;
+    std::condition_variable wake;
+    bool done = false;
+    std::atomic<bool> fired{false};
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!wake.wait_for(hold, std::chrono::seconds(10), [&] { return done; })) {
+            fired = true;
+            stopsearch = 1;
+        }
+    });
+    onprivate(enginemovemessage, 0);  // search 0, column 0: long gone
+    const bool waited = fired;
+    const bool running = thinking && threadrunning();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    wake.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(waited) << "the stale message waited for the running search";
+    EXPECT_TRUE(running) << "the running search went on";
+    EXPECT_EQ(discs(), 2);
 }
 
 TEST(TurnsExit, LeavingTheProgramDuringASearchEndsPromptly) {

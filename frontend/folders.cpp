@@ -1,0 +1,73 @@
+// Where the game keeps its files.
+#include "folders.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char settingsname[] = "c4.ini";
+const char logname[] = "dropstone.txt";
+const char appfolder[] = "dropstone";
+
+bool portable = true;
+std::string settings = settingsname;
+std::string searchlog = logname;
+
+std::string absolute(const std::string& name) {
+    std::error_code ec;
+    const fs::path full = fs::absolute(name, ec);
+    return ec ? name : full.lexically_normal().string();
+}
+
+bool isfile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+void choosefolders() {
+    portable = isfile(settingsname);
+    const std::string config = configfolder();
+    const std::string state = statefolder();
+    // Without a home folder there is nowhere else: the current folder it is.
+    if (portable || config.empty()) {
+        settings = absolute(settingsname);
+        searchlog = absolute(logname);
+        return;
+    }
+    settings = (fs::path(config) / appfolder / settingsname).string();
+    searchlog = state.empty() ? absolute(logname) : (fs::path(state) / appfolder / logname).string();
+}
+
+bool portablesetup() { return portable; }
+std::string settingspath() { return settings; }
+std::string searchlogpath() { return searchlog; }
+
+bool makefoldersfor(const std::string& file) {
+    std::error_code ec;
+    const fs::path folder = fs::path(file).parent_path();
+    if (folder.empty()) return true;
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec);
+}
+
+std::string pagepath(const std::string& name) {
+    std::vector<fs::path> folders{fs::current_path()};
+    const std::string program = executablefolder();
+    if (!program.empty()) folders.push_back(fs::path(program) / ".." / "share" / appfolder);
+#ifdef DROPSTONE_DATADIR
+    folders.push_back(DROPSTONE_DATADIR);
+#endif
+    for (const std::string& data : datafolders()) folders.push_back(fs::path(data) / appfolder);
+    if (!program.empty()) folders.push_back(program);
+    for (const fs::path& folder : folders)
+        if (isfile(folder / name)) return (folder / name).lexically_normal().string();
+    return absolute(name);
+}

@@ -1,0 +1,19 @@
+// Where the game keeps its files. A "c4.ini" in the current folder makes a portable setup: the
+// settings and the search log stay there. Otherwise the settings live in the user's config folder
+// and the log in the user's state folder. Help pages are looked up where an installed or a built
+// game keeps them.
+#pragma once
+
+#include <string>
+
+// Decides once, at start-up, between the portable setup and the user's folders.
+void choosefolders();
+bool portablesetup();
+std::string settingspath();
+std::string searchlogpath();
+// Creates the folders that are to hold file; false when they cannot be made.
+bool makefoldersfor(const std::string& file);
+// The full name of a help page: the first of the current folder, the data folder beside the
+// program (../share/dropstone), the installed data folder, the user's data folders and the
+// program's own folder (a build tree) that holds it; the current folder's when none does.
+std::string pagepath(const std::string& name);

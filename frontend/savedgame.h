@@ -1,0 +1,25 @@
+// The saved-game format (".c4"): the 42 entries of the move list, each written "%i " (a signed
+// decimal and one space), nothing else. Parsing and formatting only; no file is opened here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A saved game is 42 short numbers; a file larger than this is not one.
+inline constexpr std::size_t savedgamelimit = 8192;
+
+// The file's text for a move list.
+std::string formatsavedgame(const int movelist[42]);
+
+// Reads the entries of a saved game: whitespace-separated integers as "%i" reads them (an
+// optional sign; decimal, 0x hexadecimal or leading-0 octal), each a column 0 to 6 or -1.
+// Entry i of the text goes into entries[i]; entries the text does not reach keep their values.
+// Returns the number of entries read, or -1 with fault in words when the text is not a saved
+// game: empty, anything that is not such a number, a value outside -1 to 6, more than 42.
+int parsesavedgame(const std::string& text, int entries[42], std::string& fault);
+
+// Reads one integer from text at pos as fscanf's "%i" does: white space, sign, 0x hex,
+// leading-0 octal, decimal; a value beyond long long comes back clamped. Advances pos past what
+// it read and returns false when no number starts there. digits receives what was read (cut at
+// 24 characters, for messages).
+bool scaninteger(const std::string& text, std::size_t& pos, long long& value, std::string* digits = nullptr);

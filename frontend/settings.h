@@ -1,0 +1,20 @@
+// The settings that shape the engine's play and the turns, and the "c4.ini" format. The commands
+// write them on the main thread; the engine thread reads them when it calls findmove. Single
+// words, read and written whole.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+extern std::atomic<int> levelindex;  // 0 to 6, saved as the first number of "c4.ini"
+extern std::atomic<int> timelimit;   // the engine's time per move, in tenths of a second
+extern std::atomic<int> analysismode;
+extern std::atomic<int> searchwin;
+extern std::atomic<int> randomize;   // 0, 4 or 16
+extern std::atomic<int> optionb;     // saved as the second number of "c4.ini"
+extern std::atomic<int> twoplayers;
+
+// "c4.ini" holds the level index and option B as "%i %i". Reading stops at the first number that
+// cannot be read; it and the rest keep their values, as does a number too large for an int.
+void parsesettings(const std::string& text, int& level, int& b);
+std::string formatsettings(int level, int b);

@@ -1,0 +1,11 @@
+// Services only the tests use: the window's frame, menu states and the bitmap's pixels. Both
+// layers provide them; the program itself never calls them.
+#pragma once
+
+#include "platform.h"
+
+Rect windowrect();                 // the outer frame as the user sees it on screen
+void setwindowrect(const Rect& outer);
+bool menuitemchecked(int id);
+bool menuitemenabled(int id);
+Colour bitmappixel(const Bitmap* b, int x, int y);

@@ -1,0 +1,162 @@
+// What the board shows besides the discs, whose turn the status bar names, the keys that drop
+// discs, the hint, and the board's description for assistive technology.
+#include <cstring>
+
+#include "fixture.h"
+
+namespace {
+
+// The colour of cell's picture at a distance from its centre, as a share of the cell's size.
+Colour at(int cell, double fromcentre) {
+    const Rect b = cellrect(cell / 6, cell % 6);
+    const int s = b.right - b.left;
+    return bitmappixel(memdc, (b.left + b.right) / 2, (b.top + b.bottom) / 2 - static_cast<int>(fromcentre * s));
+}
+bool same(Colour a, Colour b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+
+// Where each mark lies: the four's white ring, the hint's green ring, the pointer's outline, the
+// last disc's dot at the centre.
+constexpr double fourring = 0.29, hintring = 0.27, hoverring = 0.37, dot = 0.0;
+
+void click(int column) { onleftbutton(column * 49 + 24, 100); }
+
+}  // namespace
+
+TEST_F(FrontEnd, TheWinningFourIsMarkedWhileTheBoxIsOpen) {
+    oncommand(cmdtwoplayers);
+    std::vector<bool> marked;
+    scripted::onbox = [&](const scripted::Box&) {
+        for (int cell : {0, 6, 12, 18, 1, 7}) marked.push_back(same(at(cell, fourring), markwhite));
+        marked.push_back(scripted::statusbartext(1) == "Yellow wins");
+    };
+    for (int c : {0, 0, 1, 1, 2, 2, 3}) click(c);  // yellow's four along the bottom row
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(marked, (std::vector<bool>{true, true, true, true, false, false, true}));
+    scripted::pump();
+    EXPECT_EQ(movecount, 0) << "the reset follows the box";
+    EXPECT_FALSE(same(at(0, fourring), markwhite));
+}
+
+TEST_F(FrontEnd, ADrawShowsTheFullBoardWhileItsBoxIsOpen) {
+    const std::string game = "635225526362463055346625240413104111010340";
+    oncommand(cmdtwoplayers);
+    int shown = -1;
+    scripted::onbox = [&](const scripted::Box& b) {
+        EXPECT_EQ(b.text, "draw");
+        shown = 0;
+        for (int cell = 0; cell < 42; cell++) shown += !same(at(cell, 0.3), emptycell);
+    };
+    for (char c : game) click(c - '0');
+    EXPECT_EQ(shown, 42);
+}
+
+TEST_F(FrontEnd, TheLastDiscCarriesADot) {
+    moves({3, 3});
+    takeback();
+    click(5);  // the person's move: its Play waits in the queue
+    EXPECT_TRUE(same(at(6 * 5, dot), markwhite));
+    EXPECT_FALSE(same(at(6 * 3, dot), markwhite));
+    oncommand(cmdtakeback);
+    EXPECT_TRUE(same(at(6 * 3, dot), markwhite)) << "the dot goes back with the move";
+    oncommand(cmdnewgame);
+    EXPECT_FALSE(same(at(6 * 3, dot), markwhite));
+}
+
+TEST_F(FrontEnd, TheStatusBarSaysWhoseTurnItIs) {
+    oncommand(cmdnewgame);
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow to move — you");
+    click(3);
+    EXPECT_EQ(scripted::statusbartext(1), "Red to move — engine thinking") << "its Play is posted";
+    oncommand(cmdnewgame);
+    scripted::pump();  // the Play finds the board replaced and does nothing
+    oncommand(cmdtwoplayers);
+    click(3);
+    EXPECT_EQ(scripted::statusbartext(1), "Red to move");
+    click(4);
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow to move");
+    oncommand(cmdtwoplayers);
+    EXPECT_EQ(scripted::statusbartext(0), "");  // the engine's line has a part of its own
+}
+
+TEST_F(FrontEnd, KeysOneToSevenDropAsAClickDoes) {
+    oncommand(cmdtwoplayers);
+    for (int c = 0; c < 7; c++) oncommand(cmdcolumn1 + c);
+    for (int c = 0; c < 7; c++) EXPECT_EQ(cell(c, 0), c % 2 ? -1 : 1) << c;
+    EXPECT_EQ(movecount, 7);
+    for (int i = 0; i < 6; i++) oncommand(cmdcolumn1);
+    EXPECT_EQ(heights[0], 6);
+    EXPECT_EQ(movecount, 12) << "a full column takes no key";
+}
+
+TEST_F(FrontEnd, TheColumnUnderThePointerShowsWhereTheDiscWouldLand) {
+    moves({2});
+    hover(2 * 49 + 10);
+    EXPECT_TRUE(same(at(6 * 2 + 1, hoverring), reddisc)) << "red is to move";
+    EXPECT_FALSE(same(at(6 * 2 + 2, hoverring), reddisc));
+    hover(-1);
+    EXPECT_FALSE(same(at(6 * 2 + 1, hoverring), reddisc));
+
+    // Nothing over a full column: the column looks as it does without the pointer.
+    for (int i = 0; i < 6; i++) move(4);
+    auto column = [] {
+        std::vector<bool> yellow;
+        for (int r = 0; r < 6; r++) yellow.push_back(same(at(6 * 4 + r, hoverring), yellowdisc));
+        return yellow;
+    };
+    const std::vector<bool> before = column();
+    hover(4 * 49 + 10);
+    EXPECT_EQ(column(), before);
+
+    // Nothing while the engine thinks.
+    oncommand(cmdinfinite);
+    oncommand(cmdplay);
+    ASSERT_EQ(thinking, 1);
+    hover(0 * 49 + 10);
+    EXPECT_FALSE(same(at(0, hoverring), yellowdisc) || same(at(0, hoverring), reddisc));
+}
+
+TEST_F(FrontEnd, TheBoardIsDescribedForScreenReaders) {
+    oncommand(cmdtwoplayers);
+    for (int c : {3, 3, 0}) click(c);
+    EXPECT_EQ(scripted::boardaccessiblename(), "Board");
+    EXPECT_EQ(scripted::boarddescription(),
+              "Column 1: yellow. Column 2: empty. Column 3: empty. Column 4: yellow, red. Column 5: empty. "
+              "Column 6: empty. Column 7: empty. Red to move.");
+}
+
+// Hint: the engine's column for the side to move is marked until the board changes; nothing is
+// played and the record stays as it was.
+TEST_F(FrontEnd, HintMarksTheEnginesColumnAndPlaysNothing) {
+    oncommand(cmdexpert);
+    moves({0, 6, 0, 6, 0, 6});  // yellow wins in column 0 at once
+    int cells[42], list[42];
+    std::memcpy(cells, board, sizeof cells);
+    std::memcpy(list, movelist, sizeof list);
+    oncommand(cmdhint);
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow to move — finding a hint");
+    oncommand(cmdhint);  // one search at a time
+    click(5);            // the engine is thinking: the click waits for nothing and is ignored
+    ASSERT_GT(scripted::waitpump(20), 0);
+    EXPECT_TRUE(std::memcmp(cells, board, sizeof cells) == 0);
+    EXPECT_TRUE(std::memcmp(list, movelist, sizeof list) == 0);
+    EXPECT_EQ(movecount, 6);
+    EXPECT_EQ(humancolor, 1);
+    EXPECT_EQ(computercolor, -1);
+    EXPECT_TRUE(same(at(3, hintring), hintgreen)) << "the landing cell of column 0";
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow to move — you");
+    move(1);
+    EXPECT_FALSE(same(at(3, hintring), hintgreen)) << "gone with the next move";
+}
+
+TEST_F(FrontEnd, ARunningHintEndsWithAnyChangeOfTheBoard) {
+    oncommand(cmdinfinite);
+    moves({3});
+    oncommand(cmdhint);
+    ASSERT_TRUE(threadrunning());
+    oncommand(cmdnewgame);
+    EXPECT_EQ(thinking, 0);
+    ASSERT_GT(scripted::waitpump(20), 0) << "the search did not stop";
+    EXPECT_EQ(humancolor, 1) << "a hint swaps no colours, so none are swapped back";
+    EXPECT_EQ(movecount, 0);
+    for (int cell = 0; cell < 42; cell++) EXPECT_FALSE(same(at(cell, hintring), hintgreen)) << cell;
+}

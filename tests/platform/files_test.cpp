@@ -1,0 +1,193 @@
+// Saving without ever losing the old file, reading without ever blocking, and the user's folders.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    fs::path old;
+    fs::path folder;
+    void SetUp() override {
+        old = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "dropstone-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        fs::current_path(folder);
+    }
+    void TearDown() override {
+        fs::current_path(old);
+        fs::remove_all(folder);
+    }
+    static std::string read(const fs::path& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void write(const fs::path& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+    int entries() const {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(folder)) n++, (void)e;
+        return n;
+    }
+};
+
+// Lowers the file size limit for the calling process until the object goes.
+struct SizeLimit {
+    rlimit saved;
+    explicit SizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit l = saved;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~SizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+const std::string game(126, '6');
+
+}  // namespace
+
+TEST_F(Files, AFailedWriteLeavesTheOldFileAsItWas) {
+    write("game.c4", "good old game");
+    std::signal(SIGXFSZ, SIG_IGN);  // as the game does: the write fails instead of killing it
+    std::string reason;
+    {
+        SizeLimit limit(16);
+        EXPECT_FALSE(savefile("game.c4", game, reason));
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(reason, std::strerror(EFBIG));
+    EXPECT_EQ(read("game.c4"), "good old game");
+    EXPECT_EQ(entries(), 1) << "nothing else is left in the folder";
+}
+
+TEST_F(Files, ASaveKilledMidwayLeavesNothingBehind) {
+    write("game.c4", "good old game");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The size limit's signal kills the process in the middle of its write.
+        SizeLimit limit(16);
+        std::string reason;
+        savefile("game.c4", game, reason);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read("game.c4"), "good old game");
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(Files, ReplacesFilesOfEveryLegalNameLength) {
+    for (const std::string name : {std::string("g"), std::string(255, 'g')}) {
+        write(name, "old");
+        std::string reason;
+        EXPECT_TRUE(savefile(name, game, reason)) << name.size() << ": " << reason;
+        EXPECT_EQ(read(name), game);
+        EXPECT_EQ(entries(), 1);
+        fs::remove(name);
+    }
+}
+
+TEST_F(Files, ANewFileGetsTheModeTheUmaskGives) {
+    const mode_t saved = umask(027);
+    std::string reason;
+    EXPECT_TRUE(savefile("new.c4", game, reason));
+    umask(saved);
+    struct stat st;
+    ASSERT_EQ(stat("new.c4", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(Files, RefusesToReplaceWhatIsNotAFile) {
+    ASSERT_EQ(mkfifo("pipe.c4", 0600), 0);
+    fs::create_directory("folder.c4");
+    for (const char* name : {"pipe.c4", "folder.c4"}) {
+        std::string reason;
+        EXPECT_FALSE(savefile(name, game, reason)) << name;
+        EXPECT_EQ(reason, "it is not a regular file") << name;
+    }
+    std::string reason;
+    EXPECT_FALSE(savefile("missing/game.c4", game, reason));
+    EXPECT_EQ(reason, std::string("no new file can be made in its folder: ") + std::strerror(ENOENT));
+}
+
+TEST_F(Files, ReadsOnlySmallRegularFilesAndNeverBlocks) {
+    write("small.c4", "3 -1");
+    write("large.c4", std::string(101, ' '));
+    ASSERT_EQ(mkfifo("pipe.c4", 0600), 0);
+    fs::create_directory("folder.c4");
+    struct Case {
+        const char* name;
+        bool ok;
+        std::string result;  // the contents, or the reason
+    } cases[] = {
+        {"small.c4", true, "3 -1"},
+        {"large.c4", false, "it is larger than 100 bytes"},
+        {"pipe.c4", false, "it is not a regular file"},  // opening it would wait for a writer
+        {"folder.c4", false, "it is not a regular file"},
+        {"/dev/zero", false, "it is not a regular file"},
+        {"missing.c4", false, std::strerror(ENOENT)},
+    };
+    for (const Case& k : cases) {
+        std::string contents, reason;
+        EXPECT_EQ(readsmallfile(k.name, 100, contents, reason), k.ok) << k.name;
+        EXPECT_EQ(k.ok ? contents : reason, k.result) << k.name;
+    }
+}
+
+TEST(Folders, FollowTheXdgVariablesAndTheHomeFolder) {
+    struct Case {
+        const char* config;  // null: unset
+        const char* state;
+        const char* datahome;
+        const char* datadirs;
+        std::string wantconfig, wantstate;
+        std::vector<std::string> wantdata;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, "/home/u/.config", "/home/u/.local/state",
+         {"/home/u/.local/share", "/usr/local/share", "/usr/share"}},
+        {"/c", "/s", "/d", "/x:/y", "/c", "/s", {"/d", "/x", "/y"}},
+        // Relative paths are not to be used: the defaults stand in for them.
+        {"rel", "rel", "rel", "rel:/y::", "/home/u/.config", "/home/u/.local/state", {"/home/u/.local/share", "/y"}},
+        {"", "", "", "", "/home/u/.config", "/home/u/.local/state",
+         {"/home/u/.local/share", "/usr/local/share", "/usr/share"}},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    };
+    setenv("HOME", "/home/u", 1);
+    for (const Case& k : cases) {
+        set("XDG_CONFIG_HOME", k.config);
+        set("XDG_STATE_HOME", k.state);
+        set("XDG_DATA_HOME", k.datahome);
+        set("XDG_DATA_DIRS", k.datadirs);
+        EXPECT_EQ(configfolder(), k.wantconfig);
+        EXPECT_EQ(statefolder(), k.wantstate);
+        EXPECT_EQ(datafolders(), k.wantdata);
+    }
+}
+
+TEST(Folders, TheProgramsOwnFolder) {
+    EXPECT_EQ(fs::path(executablefolder()) / "platform-tests", fs::canonical("/proc/self/exe"));
+}
