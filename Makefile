@@ -65,7 +65,8 @@ install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 # A Debian package for /usr in $(BUILD)/package, built in a tree of its own with the programs only.
-package: deps
+package:
+	@scripts/install-deps package
 	@cmake -S . -B $(BUILD)/package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 	@cmake --build $(BUILD)/package -j$(JOBS) --target dropstone dropstone-analyse manpages
