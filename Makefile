@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 PLAYDIR = $(BUILD)/play
 
-.PHONY: all deps configure build run test test-tsan bench check-solve install package fuzz clean
+.PHONY: all deps configure build run test test-tsan test-asan bench check-solve install package fuzz clean
 
 all: build
 
@@ -41,6 +41,16 @@ test: build
 test-tsan: build
 	@cd $(BUILD) && ctest --output-on-failure -L tsan
 
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in $(BUILD)/asan;
+# the first report of either fails the run, and so does any leak (tests/lsan.supp: libraries'
+# caches only).
+test-asan: deps
+	@cmake -S . -B $(BUILD)/asan -DDROPSTONE_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)/asan -j$(JOBS)
+	@cd $(BUILD)/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j$(JOBS) -LE slow
+
 # The medium benchmark sets, solved and checked against their published results.
 check-solve: build
 	@cd $(BUILD) && ctest --output-on-failure -L slow
@@ -64,7 +74,8 @@ install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 # A Debian package for /usr in $(BUILD)/package, built in a tree of its own with the programs only.
-package: deps
+package:
+	@scripts/install-deps package
 	@cmake -S . -B $(BUILD)/package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 	@cmake --build $(BUILD)/package -j$(JOBS) --target dropstone dropstone-analyse manpages

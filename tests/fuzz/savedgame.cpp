@@ -24,12 +24,8 @@ bool looksvalid(const std::string& text, int entries[42], int& count) {
     count = 0;
     while (words >> w) {
         if (!std::regex_match(w, number) || count == 42) return false;
-        const bool negative = w[0] == '-';
-        const std::string digits = w[0] == '+' || w[0] == '-' ? w.substr(1) : w;
-        if (digits.size() > 3) return false;  // no column needs more; longer ones are out of range or zeros
-        long v = std::strtol(digits.c_str(), nullptr, 0);
-        if (digits.size() > 1 && (digits[1] == 'x' || digits[1] == 'X') && digits.size() == 2) v = 0;
-        v = negative ? -v : v;
+        // strtol with base 0 reads as "%i" does (a bare "0x" is 0); beyond long it clamps.
+        const long v = std::strtol(w.c_str(), nullptr, 0);
         if (v < -1 || v > 6) return false;
         entries[count++] = static_cast<int>(v);
     }

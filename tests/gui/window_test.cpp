@@ -62,17 +62,19 @@ struct Swallow {
 
 // Runs f on the modal dialog once it is up; the caller then opens the dialog.
 static void whenmodal(std::function<void(QWidget*)> f) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [f, poll] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            // A dialog that does not close when it should ends with 7, not with a hang.
-            if (auto* d = qobject_cast<QDialog*>(w)) QTimer::singleShot(5000, d, [d] { d->done(7); });
-            f(w);
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
+    // A timer of the application's polls until the dialog shows, then ends; nothing outlives the
+    // application, whether a dialog came or not.
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return poll->setInterval(10);  // the first look comes at once, then every 10 ms
+        poll->stop();
+        poll->deleteLater();
+        // A dialog that does not close when it should ends with 7, not with a hang.
+        if (auto* d = qobject_cast<QDialog*>(w)) QTimer::singleShot(5000, d, [d] { d->done(7); });
+        f(w);
+    });
+    poll->start(0);
 }
 
 // The colour at (x, y) in the client's coordinates, whatever the screen's pixel ratio.

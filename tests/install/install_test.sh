@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of an installed Dropstone tree; the first argument names the check.
 #   install_test.sh tree TREE CMAKE BUILD APPID   install BUILD into TREE and check its files
-#   install_test.sh CHECK TREE APPID              desktop-entry, metainfo, mime-type, analyser
+#   install_test.sh CHECK TREE APPID              desktop-entry, metainfo, mime-type, analyser, game
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -75,6 +75,55 @@ analyser)
   trap 'rm -rf "$work"' EXIT
   out=$(cd "$work" && "$usr/bin/dropstone-analyse" --solve 7422341735647741166133573473242566)
   grep -qx 'bestmove [1-7]' <<<"$out" || fail "no bestmove line in: $out"
+  ;;
+game)
+  # The installed game started from an empty folder, as a desktop launcher starts it: its settings
+  # and log go to the per-user folders, its help pages come from the installed data folder.
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -m 700 "$work/cwd" "$work/home" "$work/runtime"
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+  export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen
+  help=$(cd "$work/cwd" && timeout 20 "$usr/bin/dropstone" --help) || fail "dropstone --help failed"
+  files=$(sed -n '/^Files:$/,$p' <<<"$help")
+  named() { sed -n "s/^ *$1  *//p" <<<"$files" | head -n 1; }
+  [ "$(named settings)" = "$XDG_CONFIG_HOME/dropstone/c4.ini" ] || fail "settings not in the config folder: $files"
+  [ "$(named 'search log')" = "$XDG_STATE_HOME/dropstone/dropstone.txt" ] \
+    || fail "search log not in the state folder: $files"
+  for entry in "help page:help2.htm" "tutorial:dstutorial.htm"; do
+    page=$(named "${entry%%:*}")
+    [ -f "$page" ] && [ "$(realpath "$page")" = "$(realpath "$share/dropstone/${entry#*:}")" ] \
+      || fail "${entry%%:*} is not the installed ${entry#*:}: $files"
+  done
+
+  # Started and then sent SIGTERM, it closes as by its close box and writes c4.ini, in the config
+  # folder only.  SIGTERM is sent once the game catches it (or blocks it for a thread of its own).
+  (cd "$work/cwd" && exec "$usr/bin/dropstone") &
+  game=$!
+  takesterm() {
+    local mask
+    for mask in $(sed -n 's/^Sig\(Cgt\|Blk\):[[:space:]]*//p' "/proc/$game/status" 2>/dev/null); do
+      (( 0x$mask & (1 << 14) )) && return 0
+    done
+    return 1
+  }
+  for _ in $(seq 600); do
+    takesterm && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.05
+  done
+  takesterm || { kill -KILL "$game" 2>/dev/null; fail "the game never took SIGTERM"; }
+  kill -TERM "$game"
+  for _ in $(seq 600); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$game" 2>/dev/null && { kill -KILL "$game"; fail "the game did not end on SIGTERM"; }
+  status=0
+  wait "$game" || status=$?
+  [ "$status" -eq 0 ] || fail "the game ended with status $status on SIGTERM"
+  [ -f "$XDG_CONFIG_HOME/dropstone/c4.ini" ] || fail "no c4.ini in \$XDG_CONFIG_HOME/dropstone"
+  [ ! -e "$work/cwd/c4.ini" ] || fail "c4.ini written in the current folder"
   ;;
 *)
   fail "unknown check $check"

@@ -602,7 +602,8 @@ TEST(TurnsExit, LeavingTheProgramDuringASearchEndsPromptly) {
         ::testing::ExitedWithCode(3), "");
 }
 
-#if !defined(__SANITIZE_THREAD__)  // the sanitizer's shadow memory needs an unlimited address space
+// The sanitizers' shadow memory needs an unlimited address space.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 // In an address space with no room for another thread's stack, a click's Play cannot start the
 // engine: the person keeps the move and is told. Exits 0 when all of that holds.
 void playwithoutroomforathread() {
