@@ -60,14 +60,18 @@ bool makefoldersfor(const std::string& file) {
 }
 
 std::string pagepath(const std::string& name) {
+    // A built game keeps its pages beside it (an installed one has none in its bin folder), and
+    // uses them even when another version is installed.
     std::vector<fs::path> folders{fs::current_path()};
     const std::string program = executablefolder();
-    if (!program.empty()) folders.push_back(fs::path(program) / ".." / "share" / appfolder);
+    if (!program.empty()) {
+        folders.push_back(fs::path(program) / ".." / "share" / appfolder);
+        folders.push_back(program);
+    }
 #ifdef DROPSTONE_DATADIR
     folders.push_back(DROPSTONE_DATADIR);
 #endif
     for (const std::string& data : datafolders()) folders.push_back(fs::path(data) / appfolder);
-    if (!program.empty()) folders.push_back(program);
     for (const fs::path& folder : folders)
         if (isfile(folder / name)) return (folder / name).lexically_normal().string();
     return absolute(name);

@@ -52,13 +52,11 @@ TEST_F(FrontEnd, HelpPagesAreFoundWhereTheGameKeepsThem) {
     }
     writefile("help2.htm", "here");
     EXPECT_EQ(fs::path(pagepath("help2.htm")), folder / "help2.htm");
-    // The build tree keeps the pages beside the program.
+    // The build tree keeps the pages beside the program, and they come before an installed copy.
     fs::remove("help2.htm");
     const fs::path program = fs::canonical("/proc/self/exe").parent_path();
     writefile((program / "dstutorial.htm").string(), "built");
-    if (!fs::exists(fs::path(DROPSTONE_DATADIR) / "dstutorial.htm")) {
-        EXPECT_EQ(fs::path(pagepath("dstutorial.htm")), program / "dstutorial.htm");
-    }
+    EXPECT_EQ(fs::path(pagepath("dstutorial.htm")), program / "dstutorial.htm");
     fs::remove(program / "dstutorial.htm");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_DATA_DIRS");

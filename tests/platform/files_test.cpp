@@ -98,7 +98,7 @@ TEST_F(Files, ASaveKilledMidwayLeavesNothingBehind) {
 }
 
 TEST_F(Files, ReplacesFilesOfEveryLegalNameLength) {
-    for (const std::string name : {std::string("g"), std::string(255, 'g')}) {
+    for (const std::string& name : {std::string("g"), std::string(255, 'g')}) {
         write(name, "old");
         std::string reason;
         EXPECT_TRUE(savefile(name, game, reason)) << name.size() << ": " << reason;
