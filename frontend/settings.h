@@ -1,6 +1,6 @@
 // The settings that shape the engine's play and the turns, and the "c4.ini" format. The commands
-// write them on the main thread; the engine thread reads them when it calls findmove. Single
-// words, read and written whole.
+// write them on the main thread; the engine thread reads timelimit, searchwin, randomize, optionb,
+// analysismode and useallcores when it calls findmove. Single words, read and written whole.
 #pragma once
 
 #include <atomic>
