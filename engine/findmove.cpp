@@ -1,5 +1,6 @@
 #include "findmove.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "hashtable.h"
+#include "parallel.h"
 #include "search.h"
 #include "threats.h"
 
@@ -123,6 +125,7 @@ void formatreport(char* line, int depth, int maxdepth, int movenumber, int value
 }
 
 void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext) {
+    const int threads = std::clamp(searchthreads.load(std::memory_order_relaxed), 1, maxsearchthreads);
     newsearch(p);
     const std::int64_t start = clockms();
     const int empty = 42 - bitcount(p.yellow | p.red);
@@ -130,11 +133,14 @@ void iterativedeepening(Position& p, double timelimit, int& movenumber, char* st
     movenumber = fallbackmove(p);
     if (empty < 1) return;
 
+    // One thread searches on the engine's globals, exactly as ever; more share the table.
+    int (*const root)(Position&, int, int, int) = threads > 1 ? parallelalphabeta : alphabeta;
+    if (threads > 1) parallelbegin(p, threads);
     int centre = 0;
     for (int depth = 1;;) {
-        int v = alphabeta(p, depth, centre - 1, centre + 1);
-        if (v >= centre + 1) v = alphabeta(p, depth, centre - 1, 1000);
-        else if (v <= centre - 1) v = alphabeta(p, depth, -1000, centre + 1);
+        int v = root(p, depth, centre - 1, centre + 1);
+        if (v >= centre + 1) v = root(p, depth, centre - 1, 1000);
+        else if (v <= centre - 1) v = root(p, depth, -1000, centre + 1);
         centre = v;
 
         const double elapsed = static_cast<double>(clockms() - start) / 1000.0;
@@ -163,6 +169,7 @@ void iterativedeepening(Position& p, double timelimit, int& movenumber, char* st
         depth += 2;
         if (depth > empty) break;
     }
+    if (threads > 1) parallelend();
 }
 
 int findmove(const int board[42], int colour, double timelimit, char* statustext, std::atomic<int>* /*stop*/,

@@ -1,13 +1,16 @@
 // The transposition table: 2^22 + 4 two-word entries, probed in windows of 4 consecutive slots.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "position.h"
 
 // data word: bits 0-11 value (signed), 12-13 bound, 14-21 depth (signed), 22-25 best move index.
 // Bits 26-31 carry the generation of the search that wrote the entry (see hashclear).
-struct HashEntry {
+// A slot is read and written as one 64-bit word, so threads sharing the table never see half an
+// entry; relaxed atomic loads and stores are plain moves on 64-bit machines.
+struct alignas(8) HashEntry {
     std::uint32_t check;  // high half of the key; 0 marks an empty slot
     std::uint32_t data;
 };
@@ -36,24 +39,32 @@ extern std::uint32_t hashgeneration;
 inline bool hashcurrent(const HashEntry& e) { return (e.data >> hashgenshift) == hashgeneration; }
 inline int hashdepth(std::uint32_t data) { return static_cast<std::int8_t>((data >> 14) & 0xFF); }
 
+inline HashEntry hashslot(std::uint32_t slot) {
+    return std::atomic_ref<HashEntry>(hashtable[slot]).load(std::memory_order_relaxed);
+}
+
 // The entry of a slot as a search reads it: a slot left by an earlier search reads as zero bits.
 inline HashEntry hashread(std::uint32_t slot) {
-    const HashEntry& e = hashtable[slot];
+    const HashEntry e = hashslot(slot);
     if (!hashcurrent(e)) return {0, 0};
     return {e.check, e.data & hashfieldmask};
 }
 
-// Returns 1 when the table decides the node (value set). May raise alpha or lower beta.
-// index: best-move index of the last slot that matched, or -1.
-inline int hashlookup(int depth, int& alpha, int& beta, int& value, int& index) {
+inline void hashwrite(std::uint32_t slot, HashEntry e) {
+    std::atomic_ref<HashEntry>(hashtable[slot]).store(e, std::memory_order_relaxed);
+}
+
+// hashlookup for the position of key, counting into hits and misses.
+inline int hashprobe(std::uint64_t key, std::int64_t& hits, std::int64_t& misses, int depth, int& alpha, int& beta,
+                     int& value, int& index) {
     index = -1;
-    const auto high = static_cast<std::uint32_t>(hashkey >> 32);
-    const auto slot = static_cast<std::uint32_t>(hashkey & hashmask);
+    const auto high = static_cast<std::uint32_t>(key >> 32);
+    const auto slot = static_cast<std::uint32_t>(key & hashmask);
     for (std::uint32_t i = 0; i < 4; ++i) {
         const HashEntry e = hashread(slot + i);
         if (e.check != high) continue;  // an empty slot matches a key with a zero high half
         const std::uint32_t data = e.data;
-        ++hashhits;
+        ++hits;
         index = static_cast<int>((data >> 22) & 0xF);
         if (hashdepth(data) < depth) return 0;
         const int v = signextend12(data);
@@ -85,26 +96,32 @@ inline int hashlookup(int depth, int& alpha, int& beta, int& value, int& index) 
                 break;
         }
     }
-    ++hashmisses;
+    ++misses;
     return 0;
 }
 
-// alpha and beta as the node received them.
-inline void hashstore(int depth, int alpha, int beta, int result, int index) {
+// Returns 1 when the table decides the node (value set). May raise alpha or lower beta.
+// index: best-move index of the last slot that matched, or -1.
+inline int hashlookup(int depth, int& alpha, int& beta, int& value, int& index) {
+    return hashprobe(hashkey, hashhits, hashmisses, depth, alpha, beta, value, index);
+}
+
+// hashstore for the position of key.
+inline void hashsave(std::uint64_t key, int depth, int alpha, int beta, int result, int index) {
     int bound = exact;
     if (result >= beta) bound = lower;
     if (result <= alpha) bound = upper;
     const std::uint32_t data = (static_cast<std::uint32_t>(result) & 0xFFF) | (static_cast<std::uint32_t>(bound) << 12) |
                                ((static_cast<std::uint32_t>(depth) & 0xFF) << 14) |
                                ((static_cast<std::uint32_t>(index) & 0xF) << 22) | (hashgeneration << hashgenshift);
-    const auto high = static_cast<std::uint32_t>(hashkey >> 32);
-    const auto slot = static_cast<std::uint32_t>(hashkey & hashmask);
+    const auto high = static_cast<std::uint32_t>(key >> 32);
+    const auto slot = static_cast<std::uint32_t>(key & hashmask);
     std::uint32_t victim = slot;
     int victimdepth = 1 << 30;
     for (std::uint32_t i = slot; i < slot + 4; ++i) {
         const HashEntry e = hashread(i);
         if (e.check == 0 || e.check == high) {
-            hashtable[i] = {high, data};
+            hashwrite(i, {high, data});
             return;
         }
         const int d = hashdepth(e.data);
@@ -113,5 +130,10 @@ inline void hashstore(int depth, int alpha, int beta, int result, int index) {
             victim = i;
         }
     }
-    hashtable[victim] = {high, data};
+    hashwrite(victim, {high, data});
+}
+
+// alpha and beta as the node received them.
+inline void hashstore(int depth, int alpha, int beta, int result, int index) {
+    hashsave(hashkey, depth, alpha, beta, result, index);
 }

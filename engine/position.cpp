@@ -10,10 +10,7 @@ namespace {
 std::uint32_t randstate = 1;
 }
 
-int nextrandom() {
-    randstate = randstate * 214013u + 2531011u;
-    return static_cast<int>((randstate >> 16) & 0x7FFF);
-}
+int nextrandom() { return nextrandomof(randstate); }
 
 void seedrandom(std::uint32_t x) { randstate = x; }
 

@@ -57,6 +57,12 @@ inline int bitcount(Bitboard b) { return std::popcount(b); }
 int nextrandom();
 void seedrandom(std::uint32_t x);
 
+// The same generator on a state of the caller's (the helpers of a parallel search have their own).
+inline int nextrandomof(std::uint32_t& state) {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+}
+
 // Sign-extends a 12-bit two's-complement field (the value field of table and cache entries).
 inline int signextend12(std::uint32_t v) { return static_cast<int>((v & 0xFFF) ^ 0x800) - 0x800; }
 

@@ -7,6 +7,7 @@
 
 std::atomic<int> stopsearch{0};
 std::atomic<int> searchthreads{1};
+alignas(128) std::atomic<int> helperstop{0};  // read at every node of every helper
 std::int64_t nodes = 0;
 int ply = 0;
 int maxply = 0;
@@ -22,19 +23,71 @@ void newsearch(const Position& p) {
     hashkey = positionkey(p);
 }
 
-int alphabeta(Position& p, int depth, int alpha, int beta) {
-    if (stopsearch.load(std::memory_order_relaxed)) return 0;
-    ++nodes;
-    if (ply > maxply) maxply = ply;
+namespace {
+
+// The node procedure is written once, over the state of S: Solo is the single-threaded search on
+// the engine's globals; Shared is one thread of a parallel search, on a SearchThread of its own.
+struct Solo {
+    static constexpr bool parallel = false;
+    static bool stopped() { return stopsearch.load(std::memory_order_relaxed) != 0; }
+    static std::int64_t& nodes() { return ::nodes; }
+    static int& ply() { return ::ply; }
+    static int& maxply() { return ::maxply; }
+    static Bitboard* killer() { return ::killer; }
+    static Bitboard& bestmove() { return ::bestmove; }
+    static ThreatSet& threats() { return ::threats; }
+    static std::uint64_t& hashkey() { return ::hashkey; }
+    static std::int64_t& hashhits() { return ::hashhits; }
+    static std::int64_t& hashmisses() { return ::hashmisses; }
+    static int horizon(const Position& p, const ThreatSet& t) { return horizoneval(p, t); }
+};
+
+struct Shared {
+    SearchThread* t;
+    static constexpr bool parallel = true;
+    // The main thread stops on stopsearch; when its root search returns it sets helperstop.
+    bool stopped() const {
+        return (t->helper ? helperstop : stopsearch).load(std::memory_order_relaxed) != 0;
+    }
+    std::int64_t& nodes() const { return t->nodes; }
+    int& ply() const { return t->ply; }
+    int& maxply() const { return t->maxply; }
+    Bitboard* killer() const { return t->killer; }
+    Bitboard& bestmove() const { return t->bestmove; }
+    ThreatSet& threats() const { return t->threats; }
+    std::uint64_t& hashkey() const { return t->hashkey; }
+    std::int64_t& hashhits() const { return t->hashhits; }
+    std::int64_t& hashmisses() const { return t->hashmisses; }
+    int horizon(const Position& p, const ThreatSet& th) const { return horizonevalof(p, th, t->randstate); }
+};
+
+// Children being searched by some thread of a parallel search, by key: another thread that meets
+// one as a younger brother searches its other moves first. A lost race only costs a duplicate search.
+constexpr int busybits = 15;
+constexpr int deferdepth = 4;  // measured best of 2, 4 and 8; 2 adds bookkeeping, 8 duplicates work
+std::atomic<std::uint64_t> busy[1 << busybits];
+
+bool isbusy(std::uint64_t key) { return busy[key & ((1 << busybits) - 1)].load(std::memory_order_relaxed) == key; }
+void markbusy(std::uint64_t key) { busy[key & ((1 << busybits) - 1)].store(key, std::memory_order_relaxed); }
+void unmarkbusy(std::uint64_t key) {
+    std::atomic<std::uint64_t>& b = busy[key & ((1 << busybits) - 1)];
+    if (b.load(std::memory_order_relaxed) == key) b.store(0, std::memory_order_relaxed);
+}
+
+template <class S>
+int search(S s, Position& p, int depth, int alpha, int beta) {
+    if (s.stopped()) return 0;
+    ++s.nodes();
+    if (s.ply() > s.maxply()) s.maxply() = s.ply();
 
     // Moves are generated before the probe, which does not depend on them, so that the children's
     // table windows are already on their way while this node's own probe waits for memory.
     Bitboard moves[7];
     const int n = generatemoves(p, moves);
+    const int side = p.tomove == 2 ? yellowcode : redcode;
     if (depth >= 2) {
-        const int side = p.tomove == 2 ? yellowcode : redcode;
         for (int i = 0; i < n; ++i) {
-            const HashEntry* window = &hashtable[(hashkey ^ keytable[side][cellindex(moves[i])]) & hashmask];
+            const HashEntry* window = &hashtable[(s.hashkey() ^ keytable[side][cellindex(moves[i])]) & hashmask];
             __builtin_prefetch(window);
             __builtin_prefetch(window + 3);  // a window of 32 bytes may straddle two cache lines
         }
@@ -44,10 +97,15 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
     int tableindex = -1;
     if (depth >= 1) {
         int value;
-        if (hashlookup(depth, alpha, beta, value, tableindex)) return value;
+        // In a parallel search another thread may have finished the root already: the main
+        // thread still searches it (its children are in the table), so that it has a move to report.
+        if (hashprobe(s.hashkey(), s.hashhits(), s.hashmisses(), depth, alpha, beta, value, tableindex) &&
+            !(S::parallel && s.ply() == 0))
+            return value;
     }
     if (n == 0) return 0;
-    if (depth <= 0 && !onthreat(moves, n, threats)) return horizoneval(p, threats);
+    ThreatSet& threats = s.threats();
+    if (depth <= 0 && !onthreat(moves, n, threats)) return s.horizon(p, threats);
 
     // Index from the table may name no move of this list (a key collision): room for it up to 15.
     int score[16] = {};
@@ -56,8 +114,8 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
     const Bitboard opponent = p.tomove == 2 ? threats.red : threats.yellow;
     for (int i = 0; i < n; ++i) {
         if (moves[i] & own) {
-            if (ply == 0) bestmove = moves[i];
-            return 1000 - ply;
+            if (s.ply() == 0) s.bestmove() = moves[i];
+            return 1000 - s.ply();
         }
         if (moves[i] & opponent) {
             score[i] = 1024;
@@ -65,14 +123,15 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
         }
     }
     if (tableindex != -1) score[tableindex] += 256;
+    Bitboard* const killers = s.killer();
     for (int i = 0; i < n; ++i)
-        if (moves[i] == killer[ply]) {
+        if (moves[i] == killers[s.ply()]) {
             score[i] += 64;
             break;
         }
 
     const ThreatSet saved = threats;
-    const std::uint64_t savedkey = hashkey;
+    const std::uint64_t savedkey = s.hashkey();
     int bestvalue = -1000;
     int bestindex = 0;
     // The root's reported move: the first searched move with the highest value. A repeat search
@@ -80,24 +139,25 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
     // would name the first generated move instead.
     int rootvalue = INT_MIN;
     int rootindex = 0;
-    for (int k = 0; k < n; ++k) {
-        int choice = 0;
-        int best = -1;
-        for (int i = 0; i < n; ++i)
-            if (score[i] > best) {
-                best = score[i];
-                choice = i;
-            }
-        score[choice] = -1;
-        const Bitboard m = moves[choice];
 
+    // Searches the move at index choice and judges its value; true when the loop must end.
+    auto trymove = [&](int choice) {
+        const Bitboard m = moves[choice];
         makemove(p, m);
         addthreats(threats, p, m, p.tomove == 1 ? yellowcode : redcode);
-        ++ply;
-        hashkey ^= keytable[p.tomove ^ 3][cellindex(m)];
-        const int value = -alphabeta(p, depth - 1, -beta, -alpha);
-        hashkey = savedkey;
-        --ply;
+        ++s.ply();
+        s.hashkey() ^= keytable[p.tomove ^ 3][cellindex(m)];
+        int value;
+        if constexpr (S::parallel) {
+            const std::uint64_t child = s.hashkey();
+            if (depth >= deferdepth) markbusy(child);
+            value = -search(s, p, depth - 1, -beta, -alpha);
+            if (depth >= deferdepth) unmarkbusy(child);
+        } else {
+            value = -search(s, p, depth - 1, -beta, -alpha);
+        }
+        s.hashkey() = savedkey;
+        --s.ply();
         unmakemove(p, m);
         threats = saved;
 
@@ -108,18 +168,56 @@ int alphabeta(Position& p, int depth, int alpha, int beta) {
         if (value >= beta) {
             bestvalue = value;
             bestindex = choice;
-            break;
+            return true;
         }
         if (value > alpha) {
             alpha = value;
             bestindex = choice;
         }
-        if (forced) break;
+        return forced;
+    };
+
+    int deferred[7];
+    int deferredcount = 0;
+    bool ended = false;
+    for (int k = 0; k < n; ++k) {
+        int choice = 0;
+        int best = -1;
+        for (int i = 0; i < n; ++i)
+            if (score[i] > best) {
+                best = score[i];
+                choice = i;
+            }
+        score[choice] = -1;
+        if constexpr (S::parallel) {
+            // The eldest brother is searched at once; younger ones that another thread is on wait.
+            if (k > 0 && depth >= deferdepth && isbusy(savedkey ^ keytable[side][cellindex(moves[choice])])) {
+                deferred[deferredcount++] = choice;
+                continue;
+            }
+        }
+        if (trymove(choice)) {
+            ended = true;
+            break;
+        }
+    }
+    if constexpr (S::parallel) {
+        for (int i = 0; i < deferredcount && !ended; ++i) ended = trymove(deferred[i]);
+        // A node cut short by a stop has no result: other threads read the table.
+        if (s.stopped()) return 0;
     }
 
     const int result = bestvalue > alpha ? bestvalue : alpha;
-    if (depth >= 1) hashstore(depth, alpha0, beta0, result, bestindex);
-    killer[ply] = moves[bestindex];
-    if (ply == 0) bestmove = moves[rootindex];
+    if (depth >= 1) hashsave(savedkey, depth, alpha0, beta0, result, bestindex);
+    killers[s.ply()] = moves[bestindex];
+    if (s.ply() == 0) s.bestmove() = moves[rootindex];
     return result;
+}
+
+}  // namespace
+
+int alphabeta(Position& p, int depth, int alpha, int beta) { return search(Solo{}, p, depth, alpha, beta); }
+
+int sharedalphabeta(SearchThread& t, Position& p, int depth, int alpha, int beta) {
+    return search(Shared{&t}, p, depth, alpha, beta);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "position.h"
+#include "threats.h"
 
 extern std::atomic<int> stopsearch;  // set: every node returns 0 at once
 
@@ -18,6 +19,31 @@ extern int ply;
 extern int maxply;
 extern Bitboard killer[42];
 extern Bitboard bestmove;  // best move of the last completed root node
+
+// The search state that each thread of a parallel search has to itself: the globals above, the
+// current threat squares and key, the table counters, and a random source for the noise. Each on
+// cache lines of its own: threads writing their counters must not contend for one line.
+struct alignas(128) SearchThread {
+    std::int64_t nodes;
+    int ply;
+    int maxply;
+    Bitboard killer[42];
+    Bitboard bestmove;
+    ThreatSet threats;
+    std::uint64_t hashkey;
+    std::int64_t hashhits;
+    std::int64_t hashmisses;
+    std::uint32_t randstate;
+    bool helper;  // a helper also stops when helperstop is set
+};
+
+// Set when the main thread's root search has returned: the helpers' searches end at once.
+extern std::atomic<int> helperstop;
+
+// alphabeta on a thread's own state, for a parallel search sharing the table and the evaluation
+// cache. Its moves are deferred while another thread searches them (simplified ABDADA), and a
+// node that stops early stores nothing, so the table only ever holds finished results.
+int sharedalphabeta(SearchThread& t, Position& p, int depth, int alpha, int beta);
 
 // A new search of root p: empties the table and its counters, zeroes nodes, ply and maxply, and
 // sets the root's threat squares and key. Killers and the evaluation cache are kept.

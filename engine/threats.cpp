@@ -1,5 +1,7 @@
 #include "threats.h"
 
+#include <atomic>
+
 ThreatSet threats;
 EvalEntry evalcache[evalcachesize];
 int randomness = 0;
@@ -44,12 +46,15 @@ int threateval(Bitboard yo, Bitboard ro, Bitboard sh) {
     return best;
 }
 
-int horizoneval(const Position& p, const ThreatSet& t) {
+namespace {
+template <class Random>
+int horizonvalue(const Position& p, const ThreatSet& t, Random random) {
     const Bitboard occupied = p.yellow | p.red;
     const Bitboard y = t.yellow & ~occupied;
     const Bitboard r = t.red & ~occupied;
     const std::uint64_t key = threatkey({y, r});
-    EvalEntry& e = evalcache[key % evalcachesize];
+    std::atomic_ref<EvalEntry> slot(evalcache[key % evalcachesize]);
+    const EvalEntry e = slot.load(std::memory_order_relaxed);
     const auto check = static_cast<std::uint32_t>(key >> 32);
     int v;
     if (e.check == check) {
@@ -57,9 +62,15 @@ int horizoneval(const Position& p, const ThreatSet& t) {
     } else {
         const Bitboard shared = y & r;
         v = threateval(y & ~shared, r & ~shared, shared);
-        e.check = check;
-        e.data = static_cast<std::uint32_t>(v) & 0xFFF;
+        slot.store({check, static_cast<std::uint32_t>(v) & 0xFFF}, std::memory_order_relaxed);
     }
-    if (randomness != 0) v += nextrandom() % (2 * randomness + 1) - randomness;
+    if (randomness != 0) v += random() % (2 * randomness + 1) - randomness;
     return p.tomove == 2 ? v : -v;
+}
+}  // namespace
+
+int horizoneval(const Position& p, const ThreatSet& t) { return horizonvalue(p, t, nextrandom); }
+
+int horizonevalof(const Position& p, const ThreatSet& t, std::uint32_t& randstate) {
+    return horizonvalue(p, t, [&randstate] { return nextrandomof(randstate); });
 }

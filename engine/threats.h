@@ -11,7 +11,8 @@ struct ThreatSet {
 };
 
 // check: the high half of the entry's threatkey; data bits 0-11: the 12-bit signed value.
-struct EvalEntry {
+// Read and written as one 64-bit word, as the threads of a parallel search share the cache.
+struct alignas(8) EvalEntry {
     std::uint32_t check;
     std::uint32_t data;
 };
@@ -69,3 +70,6 @@ std::uint64_t threatkey(const ThreatSet& t);
 
 // Value of a quiet position for the side to move, with the cache and the noise.
 int horizoneval(const Position& p, const ThreatSet& t);
+
+// horizoneval drawing its noise from randstate instead of the engine's random source.
+int horizonevalof(const Position& p, const ThreatSet& t, std::uint32_t& randstate);
