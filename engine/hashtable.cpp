@@ -20,7 +20,7 @@ void hashclear() {
     static const bool advised = madvise(hashtable, sizeof hashtable, MADV_HUGEPAGE) == 0;
     (void)advised;
 #endif
-    if (++hashgeneration > 63) {
+    if (++hashgeneration > hashmaxgeneration) {
         std::memset(hashtable, 0, sizeof hashtable);
         hashgeneration = 1;
     }

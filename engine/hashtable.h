@@ -6,8 +6,9 @@
 
 #include "position.h"
 
-// data word: bits 0-11 value (signed), 12-13 bound, 14-21 depth (signed), 22-25 best move index.
-// Bits 26-31 carry the generation of the search that wrote the entry (see hashclear).
+// data word, as hashread gives it: bits 0-11 value (signed), 12-13 bound, 14-21 depth (signed),
+// 22-25 best move index. In the table the depth (1 to 41) is kept in 6 bits and the index (0 to 6)
+// in 3, which leaves the top 9 bits for the generation of the search that wrote it (see hashclear).
 // A slot is read and written as one 64-bit word, so threads sharing the table never see half an
 // entry; relaxed atomic loads and stores are plain moves on 64-bit machines.
 struct alignas(8) HashEntry {
@@ -30,24 +31,28 @@ extern std::int64_t hashmisses;
 void hashclear();
 
 // Clearing 32 MiB before every search costs more than most end-game searches, so a clear only
-// advances the generation kept in the data word's unused top bits. A slot of another generation
-// reads exactly like one filled with zero bits; the table is really zeroed when the count wraps.
-inline constexpr int hashgenshift = 26;
-inline constexpr std::uint32_t hashfieldmask = (1u << hashgenshift) - 1;
+// advances the generation kept in the data word's top bits. A slot of another generation reads
+// exactly like one filled with zero bits; the table is really zeroed when the count wraps.
+inline constexpr int hashgenshift = 23;
+inline constexpr std::uint32_t hashmaxgeneration = (1u << (32 - hashgenshift)) - 1;
 extern std::uint32_t hashgeneration;
 
-inline bool hashcurrent(const HashEntry& e) { return (e.data >> hashgenshift) == hashgeneration; }
-inline int hashdepth(std::uint32_t data) { return static_cast<std::int8_t>((data >> 14) & 0xFF); }
+// The fields of a stored data word.
+inline int hashdepth(std::uint32_t data) { return static_cast<int>((data >> 14) & 0x3F); }
+inline int hashindex(std::uint32_t data) { return static_cast<int>((data >> 20) & 0x7); }
 
-inline HashEntry hashslot(std::uint32_t slot) {
-    return std::atomic_ref<HashEntry>(hashtable[slot]).load(std::memory_order_relaxed);
+// A slot as the search reads it, in the table's packing: a slot of an earlier search reads as zero.
+inline HashEntry hashlive(std::uint32_t slot) {
+    const HashEntry e = std::atomic_ref<HashEntry>(hashtable[slot]).load(std::memory_order_relaxed);
+    if ((e.data >> hashgenshift) != hashgeneration) return {0, 0};
+    return {e.check, e.data & ((1u << hashgenshift) - 1)};
 }
 
-// The entry of a slot as a search reads it: a slot left by an earlier search reads as zero bits.
+// The entry of a slot with its data word in the layout above.
 inline HashEntry hashread(std::uint32_t slot) {
-    const HashEntry e = hashslot(slot);
-    if (!hashcurrent(e)) return {0, 0};
-    return {e.check, e.data & hashfieldmask};
+    const HashEntry e = hashlive(slot);
+    return {e.check, (e.data & 0x3FFF) | (static_cast<std::uint32_t>(hashdepth(e.data)) << 14) |
+                         (static_cast<std::uint32_t>(hashindex(e.data)) << 22)};
 }
 
 inline void hashwrite(std::uint32_t slot, HashEntry e) {
@@ -61,11 +66,11 @@ inline int hashprobe(std::uint64_t key, std::int64_t& hits, std::int64_t& misses
     const auto high = static_cast<std::uint32_t>(key >> 32);
     const auto slot = static_cast<std::uint32_t>(key & hashmask);
     for (std::uint32_t i = 0; i < 4; ++i) {
-        const HashEntry e = hashread(slot + i);
+        const HashEntry e = hashlive(slot + i);
         if (e.check != high) continue;  // an empty slot matches a key with a zero high half
         const std::uint32_t data = e.data;
         ++hits;
-        index = static_cast<int>((data >> 22) & 0xF);
+        index = hashindex(data);
         if (hashdepth(data) < depth) return 0;
         const int v = signextend12(data);
         switch ((data >> 12) & 3) {
@@ -112,14 +117,14 @@ inline void hashsave(std::uint64_t key, int depth, int alpha, int beta, int resu
     if (result >= beta) bound = lower;
     if (result <= alpha) bound = upper;
     const std::uint32_t data = (static_cast<std::uint32_t>(result) & 0xFFF) | (static_cast<std::uint32_t>(bound) << 12) |
-                               ((static_cast<std::uint32_t>(depth) & 0xFF) << 14) |
-                               ((static_cast<std::uint32_t>(index) & 0xF) << 22) | (hashgeneration << hashgenshift);
+                               ((static_cast<std::uint32_t>(depth) & 0x3F) << 14) |
+                               ((static_cast<std::uint32_t>(index) & 0x7) << 20) | (hashgeneration << hashgenshift);
     const auto high = static_cast<std::uint32_t>(key >> 32);
     const auto slot = static_cast<std::uint32_t>(key & hashmask);
     std::uint32_t victim = slot;
     int victimdepth = 1 << 30;
     for (std::uint32_t i = slot; i < slot + 4; ++i) {
-        const HashEntry e = hashread(i);
+        const HashEntry e = hashlive(i);
         if (e.check == 0 || e.check == high) {
             hashwrite(i, {high, data});
             return;

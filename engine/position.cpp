@@ -3,6 +3,7 @@
 const int columnorder[7] = {3, 2, 4, 1, 5, 0, 6};
 Bitboard linetable[69];
 LineList celllines[64];
+Bitboard cellreach[64];
 std::uint64_t keytable[3][64];
 int engineready = 0;
 
@@ -55,13 +56,17 @@ void buildcelllines() {
         if (!(b & cellmask)) continue;
         LineList& list = celllines[cellindex(b)];
         list.linecount = 0;
+        cellreach[cellindex(b)] = 0;
         for (const Bitboard l : linetable) {
             if (!(l & b)) continue;
             bool taken;
             if (l & (b << 1)) taken = (l & (b >> 2)) != 0;  // vertical: only where the cell is third from the bottom
             else if (l & (b >> 1)) taken = false;
             else taken = true;
-            if (taken) list.linemasks[list.linecount++] = l;
+            if (taken) {
+                list.linemasks[list.linecount++] = l;
+                cellreach[cellindex(b)] |= l;
+            }
         }
     }
 }

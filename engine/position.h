@@ -42,6 +42,7 @@ inline constexpr int redcode = 1;
 extern const int columnorder[7];
 extern Bitboard linetable[69];
 extern LineList celllines[64];
+extern Bitboard cellreach[64];  // the union of a cell's celllines
 extern std::uint64_t keytable[3][64];
 extern int engineready;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "position.h"
 
@@ -26,16 +27,25 @@ extern int randomness;  // noise amount added to every horizon value
 // The threat squares of both sides, from the discs alone.
 ThreatSet findthreats(const Position& p);
 
-// side (2 yellow, 1 red) has just dropped disc m into p: adds the threat squares that disc created.
-inline void addthreats(ThreatSet& t, const Position& p, Bitboard m, int side) {
-    const LineList& list = celllines[cellindex(m)];
-    const Bitboard own = side == yellowcode ? p.yellow : p.red;
-    const Bitboard other = side == yellowcode ? p.red : p.yellow;
-    Bitboard added = 0;
-    for (int i = 0; i < list.linecount; ++i) {
-        const Bitboard l = list.linemasks[i];
-        if (!(l & other) && bitcount(l & own) == 3) added |= l & ~own;
+// Every cell that completes a four of own: the other three cells of some line hold own discs.
+// Shifts by 1 (up a column), 8 (across a row), 7 and 9 (the diagonals); rows 6 and 7 of every
+// column byte and the top byte hold no disc, so no line of shifted bits wraps into another column.
+inline Bitboard foursquares(Bitboard own) {
+    Bitboard r = (own << 1) & (own << 2) & (own << 3);
+    for (const int d : {8, 7, 9}) {
+        const Bitboard before = (own << d) & (own << 2 * d);
+        r |= before & ((own << 3 * d) | (own >> d));
+        const Bitboard after = (own >> d) & (own >> 2 * d);
+        r |= after & ((own >> 3 * d) | (own << d));
     }
+    return r & cellmask;
+}
+
+// side (2 yellow, 1 red) has just dropped disc m into p: adds the threat squares that disc created,
+// the empty cells completing a four of side on a line through m (cellreach).
+inline void addthreats(ThreatSet& t, const Position& p, Bitboard m, int side) {
+    const Bitboard own = side == yellowcode ? p.yellow : p.red;
+    const Bitboard added = foursquares(own) & ~(p.yellow | p.red) & cellreach[cellindex(m)];
     (side == yellowcode ? t.yellow : t.red) |= added;
 }
 

@@ -127,7 +127,7 @@ TEST_F(Table, LastSlotRunsPastTheEnd) {
 // A clear must leave every slot reading as zero bits, also after the generation count wraps,
 // and a key with a zero high half matches an empty slot as an entry of depth 0.
 TEST_F(Table, ClearReadsAsZeroBits) {
-    for (int round = 0; round < 130; ++round) {
+    for (int round = 0; round < 2 * static_cast<int>(hashmaxgeneration) + 4; ++round) {
         hashclear();
         int alpha = -3, beta = 3, index = -1;
         hashkey = key(0xABCD, 1000);

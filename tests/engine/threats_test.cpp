@@ -146,3 +146,23 @@ TEST_F(Threats, CacheHoldsTheRawValue) {
     EXPECT_EQ(v, -(0 + noise));
     randomness = 0;
 }
+
+// The shifted masks find the same squares as the line table, on boards of random drops (a random
+// colour each: edges and wrap-arounds are what the shifts could get wrong).
+TEST_F(Threats, FourSquaresAgreeWithTheLineTable) {
+    std::uint32_t state = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        Position p{0, 0, 2};
+        const int discs = nextrandomof(state) % 30;
+        int height[7] = {};
+        for (int i = 0; i < discs; ++i) {
+            const int c = nextrandomof(state) % 7;
+            if (height[c] == 6) continue;
+            (nextrandomof(state) % 2 ? p.red : p.yellow) |= cell(c, height[c]++);
+        }
+        const Bitboard empty = cellmask & ~(p.yellow | p.red);
+        const ThreatSet t = findthreats(p);
+        ASSERT_EQ(foursquares(p.yellow) & empty, t.yellow & empty) << std::hex << p.yellow << " " << p.red;
+        ASSERT_EQ(foursquares(p.red) & empty, t.red & empty) << std::hex << p.yellow << " " << p.red;
+    }
+}
