@@ -201,7 +201,7 @@ TEST_F(FindMove, SearchLog) {
 
 // The log is opened without following a final symbolic link and only as a regular file; where it
 // cannot be, the search runs without one.
-TEST_F(FindMove, SearchLogRefusesLinksAndSpecialFiles) {
+TEST_F(FindMove, SearchLogRefusesLinksAndFifos) {
     std::ofstream("target.txt") << "precious";
     ASSERT_EQ(symlink("target.txt", "link.txt"), 0);
     ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
