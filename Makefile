@@ -37,8 +37,8 @@ run: build
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE slow
 
-# The turns tests and the parallel search under ThreadSanitizer (also part of make test); their
-# trees are $(BUILD)/tsan and $(BUILD)/tsan-engine.
+# The turns tests and the parallel search under ThreadSanitizer (also part of make test), in the
+# tree $(BUILD)/tsan.
 test-tsan: build
 	@cd $(BUILD) && ctest --output-on-failure -L tsan
 
