@@ -124,7 +124,6 @@ void startsearch(bool forhint = false) {
         exithooked = true;
     }
     searching = true;
-    hovercolumn = -1;
     if (!startthread(enginethread)) {
         searching = false;
         thinking = 0;
@@ -137,9 +136,9 @@ void startsearch(bool forhint = false) {
     redraw(false);
 }
 
-// A finished game: its four (or full board) stays on screen while the box is open.
+// A finished game: its four (or full board) stays on screen while the box is open; the pointer's
+// outline is not drawn on a finished board.
 void announce(const char* text, const char* caption) {
-    hovercolumn = -1;
     redraw(false);
     messagebox(text, caption);
 }

@@ -115,6 +115,17 @@ TEST_F(FrontEnd, TheColumnUnderThePointerShowsWhereTheDiscWouldLand) {
     EXPECT_FALSE(same(at(0, hoverring), yellowdisc) || same(at(0, hoverring), reddisc));
 }
 
+// After the engine's reply the outline is back where the pointer rests, without a move of it.
+TEST_F(FrontEnd, TheOutlineReturnsWhenTheEngineHasMoved) {
+    oncommand(cmdbeginner);
+    hover(2 * 49 + 10);
+    click(2);
+    ASSERT_GT(scripted::waitpump(20), 0);
+    ASSERT_EQ(movecount, 2);
+    ASSERT_LT(heights[2], 6);
+    EXPECT_TRUE(same(at(6 * 2 + heights[2], hoverring), yellowdisc));
+}
+
 TEST_F(FrontEnd, TheBoardIsDescribedForScreenReaders) {
     oncommand(cmdtwoplayers);
     for (int c : {3, 3, 0}) click(c);
