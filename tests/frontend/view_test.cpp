@@ -120,7 +120,7 @@ TEST_F(FrontEnd, TheOutlineReturnsWhenTheEngineHasMoved) {
     oncommand(cmdbeginner);
     hover(2 * 49 + 10);
     click(2);
-    ASSERT_GT(scripted::waitpump(20), 0);
+    for (int i = 0; i < 10 && movecount < 2; i++) scripted::waitpump(20);  // the Play, then the reply
     ASSERT_EQ(movecount, 2);
     ASSERT_LT(heights[2], 6);
     EXPECT_TRUE(same(at(6 * 2 + heights[2], hoverring), yellowdisc));
