@@ -26,7 +26,8 @@ void setparts(int width) {
     statusparts[1] = -1;  // the rest of the bar
     setstatusparts(statusparts, 2);
 }
-std::string startupfile;
+
+std::string startupfile;  // named on the command line, loaded once the start-up's commands ran
 
 const char usage[] =
     "Usage: dropstone [OPTION]... [FILE]\n"
@@ -42,6 +43,7 @@ void printfiles(std::FILE* out) {
     choosefolders();
     std::fprintf(out, "\nFiles:\n");
     std::fprintf(out, "  settings    %s\n", settingspath().c_str());
+    std::fprintf(out, "  options     %s\n", optionspath().c_str());
     std::fprintf(out, "  search log  %s\n", searchlogpath().c_str());
     std::fprintf(out, "  help page   %s\n", pagepath("help2.htm").c_str());
     std::fprintf(out, "  tutorial    %s\n", pagepath("dstutorial.htm").c_str());
