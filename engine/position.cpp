@@ -1,6 +1,5 @@
 #include "position.h"
 
-const int columnorder[7] = {3, 2, 4, 1, 5, 0, 6};
 Bitboard linetable[69];
 LineList celllines[64];
 Bitboard cellreach[64];

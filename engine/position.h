@@ -39,7 +39,7 @@ struct LineList {
 inline constexpr int yellowcode = 2;
 inline constexpr int redcode = 1;
 
-extern const int columnorder[7];
+inline constexpr int columnorder[7] = {3, 2, 4, 1, 5, 0, 6};  // centre first
 extern Bitboard linetable[69];
 extern LineList celllines[64];
 extern Bitboard cellreach[64];  // the union of a cell's celllines
