@@ -72,14 +72,6 @@ bool fourinaline(Bitboard m) {
     return false;
 }
 
-Bitboard discsof(const int board[42], int colour) {
-    Bitboard m = 0;
-    for (int c = 0; c < 7; ++c)
-        for (int r = 0; r < 6; ++r)
-            if (board[6 * c + r] == colour) m |= cellbit(c, r);
-    return m;
-}
-
 // The "moves" line: every move searched like a position of its own, its value on the root's scale
 // (a win ply plies further down scores one less). A value the time limit left unproven gets a "?".
 int printmovevalues(const int board[42], int colour, const AnalyseOptions& options, std::FILE* out) {
@@ -99,7 +91,8 @@ int printmovevalues(const int board[42], int colour, const AnalyseOptions& optio
         for (const int v : child) empty += v == 0;
         int value = 0;
         bool proven = true;
-        if (fourinaline(discsof(child, colour))) {
+        const Position after = boardtoposition(child, -colour);
+        if (fourinaline(colour == 1 ? after.yellow : after.red)) {
             value = 1000;
         } else if (empty > 0) {
             char status[statustextsize] = "";
@@ -240,8 +233,8 @@ std::string checkposition(const std::string& text, InputLine kind, int board[42]
     return parseposition(text, board, colour);
 }
 
-void reportbadposition(const std::string& text, const std::string& fault) {
-    std::fprintf(stderr, "dropstone-analyse: position %s: %s\n", shownposition(text).c_str(), fault.c_str());
+std::string badpositionmessage(const std::string& text, const std::string& fault) {
+    return "dropstone-analyse: position " + shownposition(text) + ": " + fault + "\n";
 }
 
 int analyseposition(const std::string& text, const int board[42], int colour, const AnalyseOptions& options,
@@ -349,7 +342,7 @@ int analysemain(int argc, char** argv) {
         int colour;
         const std::string fault = checkposition(text, kind, board, colour);
         if (!fault.empty()) {
-            reportbadposition(text, fault);
+            std::fputs(badpositionmessage(text, fault).c_str(), stderr);
             status = 2;
             continue;
         }

@@ -40,8 +40,8 @@ using PositionSource = InputLine (*)(std::string& text);
 // The fault of a position read as text ("" when it is playable), with board and colour filled.
 std::string checkposition(const std::string& text, InputLine kind, int board[42], int& colour);
 
-// Reports a bad position on standard error.
-void reportbadposition(const std::string& text, const std::string& fault);
+// The line that reports a bad position on standard error.
+std::string badpositionmessage(const std::string& text, const std::string& fault);
 
 // The positions of next in jobs worker processes, each block printed whole and in input order.
 // Returns the exit status, as analysemain.

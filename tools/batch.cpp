@@ -192,7 +192,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
                 const std::string fault = checkposition(text, kind, board, colour);
                 if (!fault.empty()) {
                     Result r;
-                    r.error = "dropstone-analyse: position " + shownposition(text) + ": " + fault + "\n";
+                    r.error = badpositionmessage(text, fault);
                     results[read++] = r;
                     status = 2;
                     continue;
