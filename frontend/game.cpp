@@ -78,12 +78,7 @@ int checkgameover(const int cells[42]) {
     return filled == 42 ? 2 : 0;
 }
 
-int placedisc(int column, int colour) {
-    if (column < 0 || column > 6 || heights[column] >= 6) return -1;
-    board[6 * column + heights[column]] = colour;
-    heights[column]++;
-    return checkgameover(board);
-}
+int placedisc(int column, int colour) { return replaydisc(column, colour) ? checkgameover(board) : -1; }
 
 void recordmove(int column) {
     if (movecount < 0 || movecount >= 42) return;  // never past the end of the list

@@ -418,10 +418,9 @@ void enginemovearrived(std::int64_t value) {
     redraw(false);
 }
 
-void cancelsearch() {
-    pendingplay = false;
-    if (playposted) dropposted = true;
-    if (!searching) return;
+namespace {
+// The running search's column is no longer wanted: it is told to stop and the person is to move.
+void abandonsearch() {
     searchcancel = 1;  // before stopsearch: the engine thread tests it after clearing stopsearch
     stopsearch = 1;
     if (thinking) {
@@ -430,17 +429,18 @@ void cancelsearch() {
     }
     enablemenuitem(cmdnewgame, true);
 }
+}  // namespace
+
+void cancelsearch() {
+    pendingplay = false;
+    if (playposted) dropposted = true;
+    if (searching) abandonsearch();
+}
 
 void stopengine() {
     pendingplay = false;
     if (!searching) return;
-    searchcancel = 1;
-    stopsearch = 1;
+    abandonsearch();
     jointhread();
     searching = false;
-    if (thinking) {
-        if (!searchforhint) swapcolours();  // as cancelsearch: the person is to move
-        thinking = 0;
-    }
-    enablemenuitem(cmdnewgame, true);
 }
