@@ -59,6 +59,8 @@ void startthread(SearchThread& t, const Position& p, bool helper, std::uint32_t 
     t.hashmisses = 0;
     t.randstate = randstate;
     t.helper = helper;
+    t.abortply.store(noabort, std::memory_order_relaxed);
+    for (auto& k : t.path) k.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -79,6 +81,8 @@ void parallelbegin(const Position& p, int threads) {
         }
         ++helpercount;
     }
+    searchthreadlist = states;
+    searchthreadcount = helpercount + 1;
 }
 
 int parallelalphabeta(Position& p, int depth, int alpha, int beta) {
@@ -122,5 +126,6 @@ void parallelend() {
     jobposted.notify_all();
     for (int i = 0; i < helpercount; ++i) helpers[i].join();
     helpercount = 0;
+    searchthreadcount = 0;
     std::memcpy(killer, states[0].killer, sizeof killer);
 }

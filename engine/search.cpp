@@ -13,6 +13,8 @@ int ply = 0;
 int maxply = 0;
 Bitboard killer[42];
 Bitboard bestmove = 0;
+SearchThread* searchthreadlist = nullptr;
+int searchthreadcount = 0;
 
 void newsearch(const Position& p) {
     hashclear();
@@ -59,6 +61,8 @@ struct Shared {
     std::int64_t& hashhits() const { return t->hashhits; }
     std::int64_t& hashmisses() const { return t->hashmisses; }
     int horizon(const Position& p, const ThreatSet& th) const { return horizonevalof(p, th, t->randstate); }
+    // A node at this ply or above it on the path was finished by another thread.
+    bool aborting() const { return t->abortply.load(std::memory_order_relaxed) <= t->ply; }
 };
 
 // Children being searched by some thread of a parallel search, by key: another thread that meets
@@ -74,8 +78,27 @@ void unmarkbusy(std::uint64_t key) {
     if (b.load(std::memory_order_relaxed) == key) b.store(0, std::memory_order_relaxed);
 }
 
+// Nodes of at least this remaining depth are on the threads' published paths, and a thread that
+// finishes one tells the others inside it. Measured against 8, 10, 14, 16 and 20: below 12 the
+// searches of the other threads' paths cost more than they save.
+constexpr int abortdepth = 12;
+
 template <class S>
-int search(S s, Position& p, int depth, int alpha, int beta) {
+int search(S s, Position& p, int depth, int alpha, int beta);
+
+// Tells the threads that are inside the node of key at ply, which this thread has just finished.
+void finished(const SearchThread* self, std::uint64_t key, int ply) {
+    for (int i = 0; i < searchthreadcount; ++i) {
+        SearchThread& t = searchthreadlist[i];
+        if (&t == self || t.path[ply].load(std::memory_order_relaxed) != key) continue;
+        int current = t.abortply.load(std::memory_order_relaxed);
+        while (ply < current && !t.abortply.compare_exchange_weak(current, ply, std::memory_order_relaxed)) {
+        }
+    }
+}
+
+template <class S>
+int node(S s, Position& p, int depth, int alpha, int beta) {
     if (s.stopped()) return 0;
     ++s.nodes();
     if (s.ply() > s.maxply()) s.maxply() = s.ply();
@@ -200,18 +223,49 @@ int search(S s, Position& p, int depth, int alpha, int beta) {
             ended = true;
             break;
         }
+        if constexpr (S::parallel) {
+            if (s.aborting()) return 0;
+        }
     }
     if constexpr (S::parallel) {
-        for (int i = 0; i < deferredcount && !ended; ++i) ended = trymove(deferred[i]);
+        for (int i = 0; i < deferredcount && !ended; ++i) {
+            ended = trymove(deferred[i]);
+            if (s.aborting()) return 0;
+        }
         // A node cut short by a stop has no result: other threads read the table.
-        if (s.stopped()) return 0;
+        if (s.stopped() || s.aborting()) return 0;
     }
 
     const int result = bestvalue > alpha ? bestvalue : alpha;
     if (depth >= 1) hashsave(savedkey, depth, alpha0, beta0, result, bestindex);
+    if constexpr (S::parallel) {
+        if (depth >= abortdepth && s.ply() > 0) finished(s.t, savedkey, s.ply());
+    }
     killers[s.ply()] = moves[bestindex];
     if (s.ply() == 0) s.bestmove() = moves[rootindex];
     return result;
+}
+
+template <class S>
+int search(S s, Position& p, int depth, int alpha, int beta) {
+    if constexpr (S::parallel) {
+        if (depth < abortdepth) return node(s, p, depth, alpha, beta);
+        const int at = s.ply();
+        std::atomic<std::uint64_t>& mark = s.t->path[at];
+        std::atomic<int>& abortply = s.t->abortply;
+        for (;;) {
+            mark.store(s.hashkey(), std::memory_order_relaxed);
+            const int v = node(s, p, depth, alpha, beta);
+            mark.store(0, std::memory_order_relaxed);
+            int a = abortply.load(std::memory_order_relaxed);
+            if (a > at) return v;
+            // This node was finished by another thread: start it again, the table decides it. A
+            // node above it that was finished meanwhile (or before) is left the same way, by its own loop.
+            if (a < at || !abortply.compare_exchange_strong(a, noabort, std::memory_order_relaxed)) return 0;
+        }
+    } else {
+        return node(s, p, depth, alpha, beta);
+    }
 }
 
 }  // namespace
@@ -219,5 +273,6 @@ int search(S s, Position& p, int depth, int alpha, int beta) {
 int alphabeta(Position& p, int depth, int alpha, int beta) { return search(Solo{}, p, depth, alpha, beta); }
 
 int sharedalphabeta(SearchThread& t, Position& p, int depth, int alpha, int beta) {
+    t.abortply.store(noabort, std::memory_order_relaxed);
     return search(Shared{&t}, p, depth, alpha, beta);
 }

@@ -35,14 +35,26 @@ struct alignas(128) SearchThread {
     std::int64_t hashmisses;
     std::uint32_t randstate;
     bool helper;  // a helper also stops when helperstop is set
+    // Another thread that finishes a node this thread is inside sets abortply to the node's ply:
+    // this thread then leaves the subtree and starts that node again, which the table now decides.
+    alignas(64) std::atomic<int> abortply;  // noabort: none
+    // Keys of the nodes of remaining depth >= abortdepth on this thread's path, by ply (0: none).
+    alignas(64) std::atomic<std::uint64_t> path[43];
 };
+
+inline constexpr int noabort = 1000;
+
+// The threads of the running parallel search: searchthreadlist[0 .. searchthreadcount - 1].
+extern SearchThread* searchthreadlist;
+extern int searchthreadcount;
 
 // Set when the main thread's root search has returned: the helpers' searches end at once.
 extern std::atomic<int> helperstop;
 
 // alphabeta on a thread's own state, for a parallel search sharing the table and the evaluation
-// cache. Its moves are deferred while another thread searches them (simplified ABDADA), and a
-// node that stops early stores nothing, so the table only ever holds finished results.
+// cache. Its moves are deferred while another thread searches them (simplified ABDADA), a thread
+// leaves a subtree as soon as another has finished it (abortply), and a node that stops or is left
+// early stores nothing, so the table only ever holds finished results.
 int sharedalphabeta(SearchThread& t, Position& p, int depth, int alpha, int beta);
 
 // A new search of root p: empties the table and its counters, zeroes nodes, ply and maxply, and

@@ -69,12 +69,14 @@ struct Parallel : testing::Test {
 
 // Positions of the easy sets: four threads prove the published result, as one thread does, and
 // the move they return keeps it (the position after it has the opposite value for the other side).
+// The opening positions are deep enough for threads to leave nodes that another has finished.
 TEST_F(Parallel, ValuesAgreeWithOneThreadAndTheSets) {
     struct Set {
         const char* name;
         int count;
     };
-    for (const Set& set : {Set{"Test_L3_R1", 4}, Set{"Test_L2_R1", 4}, Set{"Test_L2_R2", 2}, Set{"Test_L1_R1", 2}}) {
+    for (const Set& set : {Set{"Test_L3_R1", 4}, Set{"Test_L2_R1", 4}, Set{"Test_L2_R2", 2}, Set{"Test_L1_R1", 2},
+                          Set{"Test_L1_R2", 2}}) {
         std::ifstream in(std::string(TESTDATA) + "/" + set.name);
         std::string moves;
         int score;
