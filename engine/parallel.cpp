@@ -47,7 +47,8 @@ void helpermain(int id) {
     }
 }
 
-void startthread(SearchThread& t, const Position& p, bool helper, std::uint32_t randstate) {
+void startthread(SearchThread& t, int index, const Position& p, bool helper, std::uint32_t randstate) {
+    t.index = index;
     t.nodes = 0;
     t.ply = 0;
     t.maxply = 0;
@@ -60,7 +61,6 @@ void startthread(SearchThread& t, const Position& p, bool helper, std::uint32_t 
     t.randstate = randstate;
     t.helper = helper;
     t.abortply.store(noabort, std::memory_order_relaxed);
-    for (auto& k : t.path) k.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -69,10 +69,10 @@ void parallelbegin(const Position& p, int threads) {
     helperstop = 0;
     job = RootJob{p, 0, 0, 0, 0, false};
     running = 0;
-    startthread(states[0], p, false, static_cast<std::uint32_t>(nextrandom()));
+    startthread(states[0], 0, p, false, static_cast<std::uint32_t>(nextrandom()));
     helpercount = 0;
     for (int i = 1; i < threads; ++i) {
-        startthread(states[i], p, true, static_cast<std::uint32_t>(nextrandom()) * 65536u + static_cast<std::uint32_t>(i));
+        startthread(states[i], i, p, true, static_cast<std::uint32_t>(nextrandom()) * 65536u + static_cast<std::uint32_t>(i));
         // A thread that cannot be created leaves the search to those that could.
         try {
             helpers[helpercount] = std::thread(helpermain, i);

@@ -68,7 +68,9 @@ struct Shared {
 // Children being searched by some thread of a parallel search, by key: another thread that meets
 // one as a younger brother searches its other moves first. A lost race only costs a duplicate search.
 constexpr int busybits = 15;
-constexpr int deferdepth = 4;  // measured best of 2, 4 and 8; 2 adds bookkeeping, 8 duplicates work
+// Measured best of 4, 6, 7, 8, 10 and 12 with threads leaving finished nodes: below 8 the reads of
+// the busy keys, which other threads keep writing, cost more than the spread saves.
+constexpr int deferdepth = 8;
 std::atomic<std::uint64_t> busy[1 << busybits];
 
 bool isbusy(std::uint64_t key) { return busy[key & ((1 << busybits) - 1)].load(std::memory_order_relaxed) == key; }
@@ -86,11 +88,15 @@ constexpr int abortdepth = 12;
 template <class S>
 int search(S s, Position& p, int depth, int alpha, int beta);
 
+// Keys of the nodes of remaining depth >= abortdepth on each thread's path (0: none), by ply and
+// thread: the threads inside a node are found by reading one or two cache lines.
+std::atomic<std::uint64_t> path[43][maxsearchthreads];
+
 // Tells the threads that are inside the node of key at ply, which this thread has just finished.
 void finished(const SearchThread* self, std::uint64_t key, int ply) {
     for (int i = 0; i < searchthreadcount; ++i) {
+        if (i == self->index || path[ply][i].load(std::memory_order_relaxed) != key) continue;
         SearchThread& t = searchthreadlist[i];
-        if (&t == self || t.path[ply].load(std::memory_order_relaxed) != key) continue;
         int current = t.abortply.load(std::memory_order_relaxed);
         while (ply < current && !t.abortply.compare_exchange_weak(current, ply, std::memory_order_relaxed)) {
         }
@@ -251,7 +257,7 @@ int search(S s, Position& p, int depth, int alpha, int beta) {
     if constexpr (S::parallel) {
         if (depth < abortdepth) return node(s, p, depth, alpha, beta);
         const int at = s.ply();
-        std::atomic<std::uint64_t>& mark = s.t->path[at];
+        std::atomic<std::uint64_t>& mark = path[at][s.t->index];
         std::atomic<int>& abortply = s.t->abortply;
         for (;;) {
             mark.store(s.hashkey(), std::memory_order_relaxed);

@@ -38,8 +38,7 @@ struct alignas(128) SearchThread {
     // Another thread that finishes a node this thread is inside sets abortply to the node's ply:
     // this thread then leaves the subtree and starts that node again, which the table now decides.
     alignas(64) std::atomic<int> abortply;  // noabort: none
-    // Keys of the nodes of remaining depth >= abortdepth on this thread's path, by ply (0: none).
-    alignas(64) std::atomic<std::uint64_t> path[43];
+    int index;  // in searchthreadlist
 };
 
 inline constexpr int noabort = 1000;
