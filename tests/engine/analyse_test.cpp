@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../scratchfolder.h"
+
 namespace {
 
 struct Result {
@@ -32,7 +34,8 @@ Result run(const std::string& command) {
 
 // Runs the analyser with args in a fresh folder, stdin from input, stderr into the output.
 Result analyse(const std::string& args, const std::string& input = "") {
-    return run("cd \"$(mktemp -d)\" && printf '%s' '" + input + "' | " ANALYSE " " + args + " 2>&1");
+    return run("d=$(mktemp -d) && cd \"$d\" && printf '%s' '" + input + "' | " ANALYSE " " + args +
+               " 2>&1; s=$?; rm -rf \"$d\"; exit $s");
 }
 
 std::string readfile(const std::string& name) {
@@ -40,11 +43,6 @@ std::string readfile(const std::string& name) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string freshfolder() {
-    char folder[] = "/tmp/dropstone-analyse-XXXXXX";
-    return mkdtemp(folder) ? folder : "";
 }
 
 // The lines of out that begin with prefix, in order.
@@ -80,7 +78,8 @@ TEST(Analyse, PositionsFromArgumentsAndInput) {
 
 // Errors show the position escaped and cut; reading and writing failures are not a success.
 TEST(Analyse, InputAndOutputFaults) {
-    const std::string folder = freshfolder();
+    const ScratchFolder scratch("dropstone-analyse");
+    const std::string folder = scratch.path();
     std::ofstream(folder + "/input", std::ios::binary) << std::string("12\033[31m3\0" "4\n44\n", 13);
     const Result control = run(ANALYSE " --time 0 < " + folder + "/input 2>&1");
     EXPECT_EQ(control.status, 2);
@@ -204,7 +203,8 @@ TEST(Analyse, HelpAndVersionOnStandardOutput) {
 
 // No file appears unless --log names one; the log then has the engine's format.
 TEST(Analyse, LogOnlyWhenAsked) {
-    const std::string folder = freshfolder();
+    const ScratchFolder scratch("dropstone-analyse");
+    const std::string folder = scratch.path();
     ASSERT_EQ(run("cd " + folder + " && " ANALYSE " --time 0 445566 44").status, 0);
     EXPECT_EQ(run("ls -A " + folder).out, "");
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../scratchfolder.h"
 #include "enginefixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(Locale, ReportLineAndLogKeepTheDecimalPoint) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    char folder[] = "/tmp/dropstone-locale-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    const ScratchFolder folder("dropstone-locale");
+    if (!folder.enter()) return 1;
     return RUN_ALL_TESTS();
 }

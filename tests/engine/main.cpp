@@ -5,9 +5,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "../scratchfolder.h"
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    char folder[] = "/tmp/dropstone-engine-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    const ScratchFolder folder("dropstone-engine");
+    if (!folder.enter()) return 1;
     return RUN_ALL_TESTS();
 }

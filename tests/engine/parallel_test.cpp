@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../scratchfolder.h"
 #include "enginefixture.h"
 
 namespace {
@@ -75,8 +76,8 @@ TEST_F(Parallel, ValuesAgreeWithOneThreadAndTheSets) {
         const char* name;
         int count;
     };
-    for (const Set& set : {Set{"Test_L3_R1", 4}, Set{"Test_L2_R1", 4}, Set{"Test_L2_R2", 2}, Set{"Test_L1_R1", 2},
-                          Set{"Test_L1_R2", 2}}) {
+    const Set sets[] = {{"Test_L3_R1", 4}, {"Test_L2_R1", 4}, {"Test_L2_R2", 2}, {"Test_L1_R1", 2}, {"Test_L1_R2", 2}};
+    for (const Set& set : sets) {
         std::ifstream in(std::string(TESTDATA) + "/" + set.name);
         std::string moves;
         int score;
@@ -128,7 +129,7 @@ TEST_F(Parallel, StopEndsEveryThread) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    char folder[] = "/tmp/dropstone-parallel-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    const ScratchFolder folder("dropstone-parallel");
+    if (!folder.enter()) return 1;
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../scratchfolder.h"
 #include "analyse.h"
 #include "findmove.h"
 #include "search.h"
@@ -69,7 +70,7 @@ TEST(Solve, OpeningMedium) { solveall("Test_L1_R2", 100); }
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    char folder[] = "/tmp/dropstone-solve-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    const ScratchFolder folder("dropstone-solve");
+    if (!folder.enter()) return 1;
     return RUN_ALL_TESTS();
 }

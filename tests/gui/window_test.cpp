@@ -28,6 +28,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "../scratchfolder.h"
 #include "commands.h"
 #include "findmove.h"
 #include "game.h"
@@ -519,11 +520,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++)
         if (std::string(argv[i]).rfind("--exit=", 0) == 0) exitmode = argv[i] + 7;
     // "c4.ini" and the search log go to a fresh folder: an empty "c4.ini" there keeps them in it.
-    char folder[] = "/tmp/dropstone-gui-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+    const ScratchFolder folder("dropstone-gui");
+    if (!folder.enter()) return 1;
     std::ofstream("c4.ini").close();
-    setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (std::string(folder) + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (folder.path() + "/state").c_str(), 1);
     std::vector<std::string> args = platforminit(argc, argv);
     args.resize(1);
     if (exitmode == "file") {
