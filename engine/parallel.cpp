@@ -72,7 +72,8 @@ void parallelbegin(const Position& p, int threads) {
     startthread(states[0], 0, p, false, static_cast<std::uint32_t>(nextrandom()));
     helpercount = 0;
     for (int i = 1; i < threads; ++i) {
-        startthread(states[i], i, p, true, static_cast<std::uint32_t>(nextrandom()) * 65536u + static_cast<std::uint32_t>(i));
+        startthread(states[i], i, p, true,
+                    static_cast<std::uint32_t>(nextrandom()) * 65536u + static_cast<std::uint32_t>(i));
         // A thread that cannot be created leaves the search to those that could.
         try {
             helpers[helpercount] = std::thread(helpermain, i);

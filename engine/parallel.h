@@ -4,8 +4,9 @@
 // Every root search of the iterative deepening (each aspiration window and each repeat search) is
 // searched by all threads at once with the same depth and window. Moves that another thread is on
 // wait for their turn (simplified ABDADA), so the threads spread over the tree; whatever one of them
-// finishes is in the table for the others, and the others still inside that node leave it at once. The main thread's result is the iteration's; when it
-// returns, the helpers are stopped and waited for before the next root search starts.
+// finishes is in the table for the others, and the others still inside that node leave it at once.
+// The main thread's result is the iteration's; when it returns, the helpers are stopped and waited
+// for before the next root search starts.
 #pragma once
 
 #include "position.h"

@@ -38,7 +38,7 @@ struct alignas(128) SearchThread {
     // Another thread that finishes a node this thread is inside sets abortply to the node's ply:
     // this thread then leaves the subtree and starts that node again, which the table now decides.
     alignas(64) std::atomic<int> abortply;  // noabort: none
-    int index;  // in searchthreadlist
+    int index;                              // in searchthreadlist
 };
 
 inline constexpr int noabort = 1000;
