@@ -60,7 +60,6 @@ void startthread(SearchThread& t, int index, const Position& p, bool helper, std
     t.hashmisses = 0;
     t.randstate = randstate;
     t.helper = helper;
-    t.abortply.store(noabort, std::memory_order_relaxed);
 }
 
 }  // namespace
