@@ -10,6 +10,7 @@
 #include "render.h"
 #include "resources.h"
 #include "turns.h"
+#include "version.h"
 
 char lastshown[statustextsize];
 
@@ -50,8 +51,63 @@ void printfiles(std::FILE* out) {
 }
 
 int usageerror(const std::string& message) {
-    std::fprintf(stderr, "dropstone: %s\n%s", message.c_str(), usage);
+    std::fprintf(stderr, "dropstone: %s\nTry 'dropstone --help' for more information.\n", message.c_str());
     return 2;
+}
+
+// The toolkit's own options (Qt's, its X11 plugin's and its widgets'), with one dash or two; it
+// takes them out of the command line itself. These take a value, as the next word or after "=".
+const char* const toolkitvalueoptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "style",
+    "stylesheet", "qmljsdebugger",
+};
+const char* const toolkitflagoptions[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
+
+// 0: not the toolkit's; 1: a toolkit option complete in itself; 2: one whose value comes next.
+int toolkitoption(const std::string& arg) {
+    std::string word = arg.substr(arg.compare(0, 2, "--") == 0 ? 2 : 1);
+    const std::size_t equals = word.find('=');
+    const bool joined = equals != std::string::npos;
+    if (joined) word.resize(equals);
+    for (const char* name : toolkitvalueoptions)
+        if (word == name) return joined ? 1 : 2;
+    for (const char* name : toolkitflagoptions)
+        if (!joined && word == name) return 1;
+    return 0;
+}
+
+enum class Request { play, help, version, mistake };
+
+// Reads the command line, program name first: the saved game to load into file, or the first
+// mistake into mistake. The toolkit's options and their values are passed over.
+Request readcommandline(const std::vector<std::string>& args, std::string& file, std::string& mistake) {
+    bool operands = false;
+    for (std::size_t i = 1; i < args.size(); i++) {
+        const std::string& arg = args[i];
+        if (operands || arg.size() < 2 || arg[0] != '-') {
+            if (!file.empty()) {
+                mistake = "extra operand '" + arg + "'";
+                return Request::mistake;
+            }
+            file = arg;
+        } else if (arg == "--") {
+            operands = true;
+        } else if (arg == "--help" || arg == "-h") {
+            return Request::help;
+        } else if (arg == "--version") {
+            return Request::version;
+        } else if (const int kind = toolkitoption(arg)) {
+            if (kind == 2 && ++i == args.size()) {
+                mistake = "option '" + arg + "' needs a value";
+                return Request::mistake;
+            }
+        } else {
+            mistake = "unknown option '" + arg + "'";
+            return Request::mistake;
+        }
+    }
+    return Request::play;
 }
 
 }  // namespace
@@ -84,44 +140,25 @@ const char* tooltiptext(int id) {
 }
 
 bool earlycommandline(int argc, char** argv, int& status) {
-    for (int i = 1; i < argc; i++) {
-        const std::string arg = argv[i];
-        if (arg == "--") break;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            printfiles(stdout);
-            status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-            return true;
-        }
-        if (arg == "--version") {
-            std::printf("dropstone %s\n", DROPSTONE_VERSION);
-            status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-            return true;
-        }
-        // Single-dash words belong to the toolkit (-platform offscreen); what it does not take is
-        // refused once the toolkit has had its turn.
-        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            status = usageerror("unknown option '" + arg + "'");
-            return true;
-        }
+    std::string file, mistake;
+    switch (readcommandline(std::vector<std::string>(argv, argv + argc), file, mistake)) {
+    case Request::play: return false;
+    case Request::help:
+        std::fputs(usage, stdout);
+        printfiles(stdout);
+        std::printf("\n%s", bugreportnotice);
+        break;
+    case Request::version: std::printf("dropstone %s\n%s", DROPSTONE_VERSION, copyrightnotice); break;
+    case Request::mistake: status = usageerror(mistake); return true;
     }
-    return false;
+    status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return true;
 }
 
 int programentry(const std::vector<std::string>& args) {
-    bool operands = false;
-    for (std::size_t i = 1; i < args.size(); i++) {
-        const std::string& arg = args[i];
-        if (!operands && arg == "--") {
-            operands = true;
-        } else if (!operands && arg.size() > 1 && arg[0] == '-') {
-            return usageerror("unknown option '" + arg + "'");
-        } else if (!startupfile.empty()) {
-            return usageerror("extra operand '" + arg + "'");
-        } else {
-            startupfile = arg;
-        }
-    }
+    // What the toolkit left of the command line; earlycommandline has refused every mistake.
+    std::string mistake;
+    if (readcommandline(args, startupfile, mistake) != Request::play) return usageerror(mistake);
 
     screenw = screenwidth();
     screenh = screenheight();

@@ -22,8 +22,8 @@ Rect sizingrule(const Rect& proposed);
 // Tooltip text of a toolbar command id, or nullptr.
 const char* tooltiptext(int id);
 
-// The options that need no window (--help, --version) and bad ones: true when the program ends
-// here with status.
+// The whole command line, read before the toolkit starts: --help, --version and every mistake
+// end the program here (true, with status), so none of them needs a display.
 bool earlycommandline(int argc, char** argv, int& status);
 // Start-up, message loop and exit with the program's own arguments (program name first);
 // returns the quit value.

@@ -4,7 +4,7 @@
 #
 # Layers, top first. A file belongs to the module of its name (main.cpp to "main"); it may include
 # the headers of modules with a smaller number, its own header, the engine's headers (front end),
-# platform.h and resources.h (front end), and the standard library.
+# platform.h, resources.h and the generated version.h (front end), and the standard library.
 set(engine_layers position=1 threats=2 hashtable=2 search=3 parallel=4 findmove=5)
 set(frontend_layers savedgame=1 folders=2 game=3 render=3 settings=3 turns=4 commands=5 mainwindow=6 main=7)
 
@@ -50,7 +50,7 @@ foreach(tree engine frontend)
       layerof(${tree}_layers ${header} below)
       if(below STREQUAL "")
         layerof(engine_layers ${header} engineheader)
-        if(tree STREQUAL "frontend" AND (NOT engineheader STREQUAL "" OR header MATCHES "^(platform|resources)$"))
+        if(tree STREQUAL "frontend" AND (NOT engineheader STREQUAL "" OR header MATCHES "^(platform|resources|version)$"))
           continue()
         endif()
         problem("${tree}/${file}: includes ${header}.h, which is not below it")

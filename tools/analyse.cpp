@@ -11,6 +11,7 @@
 
 #include "findmove.h"
 #include "search.h"
+#include "version.h"
 
 std::atomic<int> interrupted{0};
 
@@ -36,7 +37,9 @@ const char usage[] =
     "  --jobs N        positions analysed at once in N worker processes (default 1)\n"
     "  --moves         after each position, the value of every move: \"moves V1 ... V7\"\n"
     "  --log FILE      write the search log to FILE (by default no file is written)\n"
-    "  --bench         solve the bench set; the last line is the search's node signature\n";
+    "  --bench         solve the bench set; the last line is the search's node signature\n"
+    "  -h, --help      display this help and exit\n"
+    "      --version   output version information and exit\n";
 
 // Where the report lines of the running search go, and whether they are printed at all.
 std::FILE* reportout = stdout;
@@ -123,9 +126,10 @@ bool readint(const char* text, int low, int high, int& out) {
     return r.ec == std::errc() && r.ptr == end && out >= low && out <= high;
 }
 
+// A mistake on the command line: one line that names it, and where the usage is.
 int usageerror(const std::string& message) {
-    std::fprintf(stderr, "dropstone-analyse: %s\n", message.c_str());
-    std::fputs(usage, stderr);
+    std::fprintf(stderr, "dropstone-analyse: %s\nTry 'dropstone-analyse --help' for more information.\n",
+                 message.c_str());
     return 2;
 }
 
@@ -305,9 +309,11 @@ int analysemain(int argc, char** argv) {
                 logname = optarg;
                 break;
             case opbench: benchmode = true; break;
-            case 'h': std::fputs(usage, stdout); return outputfailed() ? 1 : 0;
+            case 'h':
+                std::printf("%s\n%s", usage, bugreportnotice);
+                return outputfailed() ? 1 : 0;
             case opversion:
-                std::fputs("dropstone-analyse " DROPSTONE_VERSION "\n", stdout);
+                std::printf("dropstone-analyse %s\n%s", DROPSTONE_VERSION, copyrightnotice);
                 return outputfailed() ? 1 : 0;
             case ':': return usageerror("option '" + shownposition(given) + "' needs a value");
             default: return usageerror("unknown option '" + shownposition(given) + "'");

@@ -21,6 +21,8 @@
 #include <QSocketNotifier>
 #include <QWindow>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <sys/socket.h>
@@ -61,9 +63,25 @@ static bool samerect(const Rect& a, const Rect& b) {
 
 // ---- Program and window -------------------------------------------------------------------
 
+// While the toolkit starts, a fatal message (no display to connect to, no usable platform
+// plugin) ends the program with a line of its own and status 1 instead of an abort.
+static QtMessageHandler toolkithandler = nullptr;
+
+static void onstartupmessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (toolkithandler) toolkithandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "dropstone: the window system could not be started (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 std::vector<std::string> platforminit(int argc, char** argv) {
     static int count = argc;  // QApplication keeps a reference to it
+    toolkithandler = qInstallMessageHandler(onstartupmessage);
     auto* app = new QApplication(count, argv);
+    qInstallMessageHandler(toolkithandler);
     app->setApplicationName("Dropstone");
     app->setApplicationVersion(DROPSTONE_VERSION);
     // Window managers and Wayland compositors match the window to its desktop entry and icon.

@@ -170,22 +170,27 @@ TEST(Analyse, UsageErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {"--frobnicate", "dropstone-analyse: unknown option '--frobnicate'\nusage: dropstone-analyse"},
-        {"-x 44", "dropstone-analyse: unknown option '-x'\nusage:"},
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"-x 44", "unknown option '-x'"},
         {"--time", "option '--time' needs a value"},
         {"--time abc", "--time takes a number of seconds"},
-        {"--randomness -3", "from 0 to 200"},
-        {"--randomness 201 44", "from 0 to 200"},
-        {"--threads 0 44", "--threads takes a whole number from 1 to"},
-        {"--jobs 0 44", "--jobs takes a whole number from 1 to"},
-        {"--time 1 --solve 44", "exclude each other"},
-        {"--bench 44", "--bench takes no positions"},
+        {"--randomness -3", "--randomness takes a whole number from 0 to 200"},
+        {"--randomness 201 44", "--randomness takes a whole number from 0 to 200"},
+        {"--threads 0 44", "--threads takes a whole number from 1 to "},
+        {"--jobs 0 44", "--jobs takes a whole number from 1 to 256"},
+        {"--time 1 --solve 44", "--time and --solve exclude each other"},
+        {"--bench 44", "--bench takes no positions and no options but --threads and --log"},
     };
+    // One line that names the mistake, then where the usage is; nothing on standard output.
     for (const auto& k : cases) {
         const Result r = analyse(k.args);
         EXPECT_EQ(r.status, 2) << k.args;
-        EXPECT_NE(r.out.find(k.message), std::string::npos) << k.args << "\n" << r.out;
-        EXPECT_NE(r.out.find("usage: dropstone-analyse"), std::string::npos) << k.args;
+        const std::string first = std::string("dropstone-analyse: ") + k.message;
+        const std::size_t newline = r.out.find('\n');
+        ASSERT_NE(newline, std::string::npos) << k.args;
+        EXPECT_EQ(r.out.substr(0, first.size()), first) << k.args;  // --threads: the limit follows
+        EXPECT_EQ(r.out.substr(newline + 1), "Try 'dropstone-analyse --help' for more information.\n") << k.args;
+        EXPECT_EQ(run(ANALYSE " " + std::string(k.args) + " </dev/null 2>/dev/null").out, "") << k.args;
     }
     // The range's ends are accepted.
     EXPECT_EQ(analyse("--time 0 --randomness 200 44").status, 0);
@@ -196,9 +201,18 @@ TEST(Analyse, HelpAndVersionOnStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: dropstone-analyse", 0), 0u);
     EXPECT_NE(help.out.find("--log FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  -h, --help "), std::string::npos);
+    EXPECT_NE(help.out.find("\n      --version "), std::string::npos);
+    // The usage ends with where to report bugs.
+    EXPECT_NE(help.out.find("\nReport bugs as the section \"Reporting bugs\" of the README says\n"), std::string::npos);
+    EXPECT_EQ(help.out.substr(help.out.size() - 18), " when installed).\n");
     const Result version = run(ANALYSE " --version 2>/dev/null");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "dropstone-analyse " DROPSTONE_VERSION "\n");
+    EXPECT_EQ(version.out, "dropstone-analyse " DROPSTONE_VERSION "\n"
+                           "Copyright (C) 2026 The Dropstone developers\n"
+                           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // No file appears unless --log names one; the log then has the engine's format.

@@ -22,21 +22,47 @@ check "--help finds the help page beside the built game" \
   grep -q "^  help page   $(dirname "$(readlink -f "$game")")/help2.htm\$" <<<"$out"
 check "--help writes nothing to standard error" test ! -s err
 
-out=$(env -u DISPLAY "$game" --version); status=$?
-check "--version" test "$status:$out" = "0:dropstone 2.0"
+check "--help lists --help" grep -q '^  -h, --help ' <<<"$out"
+check "--help lists --version" grep -q '^      --version ' <<<"$out"
+check "--help ends with where to report bugs" \
+  test "$(tail -n 2 <<<"$out" | head -n 1)" = 'Report bugs as the section "Reporting bugs" of the README says'
 
-out=$(env -u DISPLAY "$game" --bogus 2>err); status=$?
-check "an unknown option exits 2" test $status -eq 2
-check "an unknown option is named" grep -q "^dropstone: unknown option '--bogus'\$" err
-check "an unknown option shows the usage on standard error" grep -q '^Usage: dropstone' err
-check "an unknown option prints nothing on standard output" test -z "$out"
+# Without any display: no toolkit starts for these.
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$work" "$game" "$@"; }
+notice='Copyright (C) 2026 The Dropstone developers
+License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.'
+out=$(nodisplay --version); status=$?
+check "--version: name, version, copyright and licence" test "$status:$out" = "0:dropstone 2.0
+$notice"
+out=$(nodisplay -platform offscreen -reverse --platform offscreen -style=fusion --version); status=$?
+check "the toolkit's options are taken before --version" test "$status:$(head -n 1 <<<"$out")" = "0:dropstone 2.0"
 
-QT_QPA_PLATFORM=offscreen "$game" -bogus 2>err; status=$?
-check "a single-dash option the toolkit does not take is refused" test $status -eq 2
-check "... and named" grep -q "^dropstone: unknown option '-bogus'\$" err
-QT_QPA_PLATFORM=offscreen "$game" a.c4 b.c4 2>err; status=$?
-check "a second file is refused" test $status -eq 2
-check "... and named" grep -q "^dropstone: extra operand 'b.c4'\$" err
+# A mistake: one line that names it and one that points to --help, status 2, nothing on standard
+# output; found before the toolkit starts, so no display is needed.
+while IFS='|' read -r args message; do
+  read -r -a words <<<"$args"
+  out=$(nodisplay "${words[@]}" 2>err); status=$?
+  check "$args: status 2" test $status -eq 2
+  check "$args: $message" test "$(cat err)" = "dropstone: $message
+Try 'dropstone --help' for more information."
+  check "$args: nothing on standard output" test -z "$out"
+done <<'EOF_CASES'
+--bogus|unknown option '--bogus'
+-x|unknown option '-x'
+-bogus game.c4|unknown option '-bogus'
+a.c4 b.c4|extra operand 'b.c4'
+-- -x y|extra operand 'y'
+-platform|option '-platform' needs a value
+-display :9 --help-me|unknown option '--help-me'
+EOF_CASES
+
+# The game without a display ends with a message, not the toolkit's abort.
+nodisplay 2>err; status=$?
+check "no display: status 1" test $status -eq 1
+check "no display: the game says so" \
+  test "$(tail -n 1 err)" = "dropstone: the window system could not be started (is DISPLAY or WAYLAND_DISPLAY set?)"
 
 # Started from an empty folder: the state folder appears once the window (and its signal
 # handling) is up; SIGTERM then closes it and the settings go to the config folder.
