@@ -24,15 +24,19 @@ namespace {
 
 struct Worker {
     pid_t pid = -1;
-    int fd = -1;     // one socket each way: positions in, finished blocks out
-    long busy = -1;  // index of the position being analysed, or -1
+    int fd = -1;       // one socket each way: positions in, finished blocks out; -1 once it is gone
+    long busy = -1;    // index of the position being analysed, or -1
+    std::string text;  // that position
 };
 
 struct Result {
     std::string out;    // the block for standard output
     std::string log;    // its part of the search log
-    std::string error;  // a bad position's message for standard error
+    std::string error;  // what standard error says of the position, if anything
 };
+
+// How a worker's search of a position ended, as its frame says.
+enum : std::uint64_t { searchfinished = 0, searchstopped = 130 };
 
 bool sendall(int fd, const char* data, std::size_t n) {
     while (n > 0) {
@@ -56,9 +60,12 @@ bool receiveall(int fd, char* data, std::size_t n) {
     return true;
 }
 
-// A frame: the length of the block, the block, the length of the log part, the log part.
-bool sendframe(int fd, const char* out, std::uint64_t outlength, const char* log, std::uint64_t loglength) {
-    return sendall(fd, reinterpret_cast<const char*>(&outlength), sizeof outlength) && sendall(fd, out, outlength) &&
+// A frame: how the search ended, the length of the block, the block, the length of the log part,
+// the log part.
+bool sendframe(int fd, std::uint64_t ending, const char* out, std::uint64_t outlength, const char* log,
+               std::uint64_t loglength) {
+    return sendall(fd, reinterpret_cast<const char*>(&ending), sizeof ending) &&
+           sendall(fd, reinterpret_cast<const char*>(&outlength), sizeof outlength) && sendall(fd, out, outlength) &&
            sendall(fd, reinterpret_cast<const char*>(&loglength), sizeof loglength) && sendall(fd, log, loglength);
 }
 
@@ -94,7 +101,8 @@ bool receivepart(int fd, std::string& part) {
             std::fclose(searchlog);
             searchlog = nullptr;
         }
-        if (!sendframe(fd, out, outlength, log ? log : "", loglength)) _exit(1);
+        const std::uint64_t ending = result == 0 ? searchfinished : searchstopped;
+        if (!sendframe(fd, ending, out, outlength, log ? log : "", loglength)) _exit(1);
         std::free(out);
         std::free(log);
         if (result != 0) _exit(result);
@@ -143,8 +151,10 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
     std::map<long, Result> results;  // finished, not yet printed
     long read = 0, printed = 0;
     bool inputdone = false, writefailed = false, forwarded = false;
-    int status = 0;
+    bool failed = false, stopped = false, badinput = false;
     std::string readerror;
+    std::string pending;  // a checked position that no worker has taken yet
+    bool haspending = false;
 
     // Prints every finished result that is next in input order.
     auto printready = [&] {
@@ -165,6 +175,18 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
         }
     };
 
+    // A worker that is gone takes no more positions; one that was busy takes its position with it.
+    auto gone = [&](Worker& w) {
+        close(w.fd);
+        w.fd = -1;
+        if (w.busy < 0) return;
+        Result r;
+        r.error = "dropstone-analyse: position " + shownposition(w.text) + ": its worker ended unexpectedly\n";
+        results[w.busy] = r;
+        w.busy = -1;
+        failed = true;
+    };
+
     for (;;) {
         if (interrupted && !forwarded) {
             for (const Worker& w : workers)
@@ -174,76 +196,86 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
         if (interrupted || writefailed) inputdone = true;
         for (Worker& w : workers) {
             while (w.busy < 0 && w.fd >= 0 && !inputdone) {
-                std::string text;
-                sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-                const InputLine kind = next(text);
-                sigprocmask(SIG_BLOCK, &signals, nullptr);
-                if (interrupted) {
-                    inputdone = true;
+                if (!haspending) {
+                    std::string text;
+                    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+                    const InputLine kind = next(text);
+                    sigprocmask(SIG_BLOCK, &signals, nullptr);
+                    if (interrupted) {
+                        inputdone = true;
+                        break;
+                    }
+                    if (kind == InputLine::end || kind == InputLine::error) {
+                        if (kind == InputLine::error) readerror = std::strerror(errno);
+                        inputdone = true;
+                        break;
+                    }
+                    int board[42];
+                    int colour;
+                    const std::string fault = checkposition(text, kind, board, colour);
+                    if (!fault.empty()) {
+                        Result r;
+                        r.error = badpositionmessage(text, fault);
+                        results[read++] = r;
+                        badinput = true;
+                        continue;
+                    }
+                    pending = text;
+                    haspending = true;
+                }
+                const std::string line = pending + '\n';
+                if (!sendall(w.fd, line.data(), line.size())) {
+                    gone(w);  // the position waits for another worker
                     break;
                 }
-                if (kind == InputLine::end || kind == InputLine::error) {
-                    if (kind == InputLine::error) readerror = std::strerror(errno);
-                    inputdone = true;
-                    break;
-                }
-                int board[42];
-                int colour;
-                const std::string fault = checkposition(text, kind, board, colour);
-                if (!fault.empty()) {
-                    Result r;
-                    r.error = badpositionmessage(text, fault);
-                    results[read++] = r;
-                    status = 2;
-                    continue;
-                }
-                text += '\n';
-                if (!sendall(w.fd, text.data(), text.size())) {
-                    std::fprintf(stderr, "dropstone-analyse: a worker ended unexpectedly\n");
-                    close(w.fd);
-                    w.fd = -1;
-                    status = 1;
-                    results[read++] = Result{};
-                    break;
-                }
+                w.text = pending;
                 w.busy = read++;
+                haspending = false;
             }
         }
         printready();
 
+        // Every worker that is left is watched: a busy one for its frame, an idle one for its end.
         std::vector<pollfd> waiting;
-        for (const Worker& w : workers)
-            if (w.busy >= 0) waiting.push_back({w.fd, POLLIN, 0});
-        if (waiting.empty()) {
-            bool anyalive = false;
-            for (const Worker& w : workers) anyalive |= w.fd >= 0;
-            if (inputdone || !anyalive) break;
-            continue;
+        bool anybusy = false;
+        for (const Worker& w : workers) {
+            if (w.fd >= 0) waiting.push_back({w.fd, POLLIN, 0});
+            anybusy |= w.busy >= 0;
         }
+        if (!anybusy && (inputdone || waiting.empty())) break;
         if (ppoll(waiting.data(), waiting.size(), nullptr, &unblocked) < 0) {
             if (errno != EINTR) break;
             continue;
         }
         for (Worker& w : workers) {
-            if (w.busy < 0) continue;
             bool ready = false;
             for (const pollfd& p : waiting) ready |= p.fd == w.fd && p.revents != 0;
-            if (!ready) continue;
+            if (!ready || w.fd < 0) continue;
+            if (w.busy < 0) {
+                gone(w);  // an idle worker sends nothing: it has ended
+                continue;
+            }
             Result r;
-            if (!receivepart(w.fd, r.out) || !receivepart(w.fd, r.log)) {
-                if (!interrupted) {
-                    std::fprintf(stderr, "dropstone-analyse: a worker ended unexpectedly\n");
-                    status = 1;
-                }
-                close(w.fd);
-                w.fd = -1;
+            std::uint64_t ending = 0;
+            if (!receiveall(w.fd, reinterpret_cast<char*>(&ending), sizeof ending) || !receivepart(w.fd, r.out) ||
+                !receivepart(w.fd, r.log)) {
+                gone(w);
+                continue;
+            }
+            if (ending != searchfinished) {
+                // A signal stopped the search: its block shows how far it got, and is no result.
+                r.error = "dropstone-analyse: position " + shownposition(w.text) + ": the search was interrupted\n";
+                stopped = true;
             }
             results[w.busy] = r;
             w.busy = -1;
+            if (ending != searchfinished) gone(w);  // it exits after its frame
         }
     }
 
+    bool anyleft = false;
     for (Worker& w : workers) {
+        anyleft |= w.fd >= 0;
         if (w.fd >= 0) close(w.fd);  // an idle worker reads the end of its input and exits
         if (w.pid > 0)
             while (waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -251,11 +283,25 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
     }
     printready();
     sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+    if (!anyleft && !inputdone && !writefailed) {
+        // The workers are gone before the input ended: the next position, if there is one, is named.
+        if (!haspending) {
+            const InputLine kind = next(pending);
+            haspending = kind == InputLine::word || kind == InputLine::toolong;
+        }
+        if (haspending) {
+            std::fprintf(stderr, "dropstone-analyse: no worker is left: the positions from %s on were not analysed\n",
+                         shownposition(pending).c_str());
+            failed = true;
+        }
+    }
     if (writefailed) return 1;
     if (interrupted) return 130;
     if (!readerror.empty()) {
         std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", readerror.c_str());
         return 1;
     }
-    return status;
+    if (failed) return 1;
+    if (stopped) return 130;
+    return badinput ? 2 : 0;
 }

@@ -12,55 +12,7 @@
 #include <unistd.h>
 
 #include "../scratchfolder.h"
-
-namespace {
-
-struct Result {
-    std::string out;
-    int status;
-};
-
-// Runs a shell command, stderr into the output.
-Result run(const std::string& command) {
-    Result r{"", 0};
-    FILE* p = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-// Runs the analyser with args in a fresh folder, stdin from input, stderr into the output.
-Result analyse(const std::string& args, const std::string& input = "") {
-    return run("d=$(mktemp -d) && cd \"$d\" && printf '%s' '" + input + "' | " ANALYSE " " + args +
-               " 2>&1; s=$?; rm -rf \"$d\"; exit $s");
-}
-
-std::string readfile(const std::string& name) {
-    std::ifstream in(name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The lines of out that begin with prefix, in order.
-std::string lineswith(const std::string& out, const std::string& prefix) {
-    std::istringstream in(out);
-    std::string line, kept;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) kept += line + "\n";
-    return kept;
-}
-
-size_t count(const std::string& s, const std::string& what) {
-    size_t n = 0;
-    for (size_t i = s.find(what); i != std::string::npos; i = s.find(what, i + 1)) ++n;
-    return n;
-}
-
-}  // namespace
+#include "analyserun.h"
 
 TEST(Analyse, PositionsFromArgumentsAndInput) {
     const Result r = analyse("--time 0.05 445566 -");
