@@ -11,6 +11,7 @@
 #include <map>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,8 +132,12 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
             std::fprintf(stderr, "dropstone-analyse: cannot start the workers: %s\n", std::strerror(errno));
             return 1;
         }
+        const pid_t parent = getpid();
         w.pid = fork();
         if (w.pid == 0) {
+            // However the parent ends (a signal it cannot catch, SIGPIPE on its output), the
+            // kernel kills the worker with it; a parent that died before this line is seen here.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
             sigprocmask(SIG_SETMASK, &unblocked, nullptr);
             close(pair[0]);
             for (const Worker& other : workers)

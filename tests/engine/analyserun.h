@@ -85,17 +85,26 @@ inline std::vector<pid_t> childrenof(pid_t pid) {
 }
 
 // The analyser as a child process in folder: standard input from the file "in" there, output and
-// errors into "out" and "err".
+// errors into "out" and "err". With brokenpipe its output is a pipe that nobody reads.
 struct Analyser {
     pid_t pid = -1;
     std::string folder;
 
-    Analyser(const std::string& where, const std::vector<std::string>& args, const std::string& input) : folder(where) {
+    Analyser(const std::string& where, const std::vector<std::string>& args, const std::string& input,
+             bool brokenpipe = false)
+        : folder(where) {
         std::ofstream(folder + "/in") << input;
         pid = fork();
         if (pid == 0) {
             dup2(open((folder + "/in").c_str(), O_RDONLY), 0);
-            dup2(open((folder + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 1);
+            int p[2];
+            if (brokenpipe && pipe(p) == 0) {
+                close(p[0]);
+                dup2(p[1], 1);
+                std::signal(SIGPIPE, SIG_DFL);
+            } else {
+                dup2(open((folder + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 1);
+            }
             dup2(open((folder + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 2);
             std::vector<char*> argv{const_cast<char*>(ANALYSE)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <sys/prctl.h>
 #include <vector>
 
 #include "../scratchfolder.h"
@@ -65,4 +66,35 @@ TEST(Batch, AWorkerThatDiesNamesItsPosition) {
               std::string::npos)
         << a.err();
     EXPECT_EQ(a.out().find("bestmove"), std::string::npos) << a.out();
+}
+
+// However the parent ends, its workers end with it: killed, hung up, or by SIGPIPE when nobody
+// reads its output. The test process adopts the orphans (a subreaper), so it can see them go.
+TEST(Batch, WorkersEndWithTheParent) {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    struct Case {
+        int signal;  // sent to the parent, or 0 for a broken pipe
+        int status;  // the parent's
+    } cases[] = {{SIGKILL, 128 + SIGKILL}, {SIGHUP, 128 + SIGHUP}, {0, 128 + SIGPIPE}};
+    for (const Case& k : cases) {
+        const ScratchFolder scratch("dropstone-batch");
+        // With a broken pipe, the quick block's output kills the parent while the others search.
+        Analyser a(scratch.path(), {"--jobs", "3", "--solve"}, input({quick, longsolve[0], longsolve[1]}),
+                   k.signal == 0);
+        if (k.signal != 0) {
+            ASSERT_EQ(a.workers(3).size(), 3u);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            kill(a.pid, k.signal);
+        }
+        EXPECT_EQ(a.finish(), k.status) << k.signal;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!childrenof(getpid()).empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<pid_t> left = childrenof(getpid());
+        EXPECT_TRUE(left.empty()) << k.signal << ": " << left.size() << " workers outlived the parent";
+        for (const pid_t w : left) kill(w, SIGKILL);
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
