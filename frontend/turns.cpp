@@ -30,27 +30,27 @@ const FileFilter savefilters[2] = {{"four in a row games *.c4", " *.c4"}, {" all
 const FileFilter loadfilters[1] = {{"four in a row games *.c4", " *.c4"}};
 
 // Main thread only.
-bool searching = false;    // an engine thread was started and its message has not been handled yet
-bool pendingplay = false;  // Play came while a discarded search was still running
-// A person's move posted Play and it has not run yet. Input can overtake a posted command here,
-// so clicks wait for it, and a command that replaces the board first makes it do nothing.
-bool playposted = false;
-bool dropposted = false;
-int pendinggeneration = 0;  // gamegeneration when that Play came
-bool exithooked = false;
-int searchserial = 0;       // numbers the searches, so a message names the one it ends
-bool searchforhint = false; // the running search looks for a hint: no colours were swapped
+Turn turn = Turn::person;
+
+// The search the engine thread runs: written by the main thread before the thread starts, read by
+// the engine thread, not written again until that thread has been joined.
+struct SearchJob {
+    int board[42];
+    int colour;      // the side to move
+    int generation;  // gamegeneration when it started
+    int serial;      // numbers the searches, so a message names the one it ends
+};
+SearchJob job;
+// The serial of the search whose message has not been handled yet; 0 when none was started since.
+int awaited = 0;
 
 // What the board shows besides the discs.
-int lastdrop = -1;     // the cell of the disc dropped or replayed last
-int hintcolumn = -1;   // the hint's column until the board changes
-int hovercolumn = -1;  // the column under the pointer
-
-// Written by the main thread before the engine thread starts, read by the engine thread only,
-// not written again until that thread has been joined.
-int searchboard[42];
-int searchcolour;
-int searchgeneration;
+struct Marks {
+    int lastdrop = -1;     // the cell of the disc dropped or replayed last
+    int hintcolumn = -1;   // the hint's column until the board changes
+    int hovercolumn = -1;  // the column under the pointer
+};
+Marks marks;
 
 // Set by the main thread when the running search's column is no longer wanted. Read by the engine
 // thread right after it clears stopsearch, so a cancel that came before that clear still stops it.
@@ -58,6 +58,64 @@ std::atomic<int> searchcancel{0};
 // Play while the engine thinks: move now. Cleared only when a new search is started, so a request
 // that comes before the engine thread has cleared stopsearch is not lost.
 std::atomic<int> movenow{0};
+
+// Every change of the turn, with its change of the colours. A pair that is not listed leaves the
+// turn as it is.
+struct TurnRow {
+    std::optional<Turn> from;  // none: from any turn
+    TurnEvent event;
+    TurnStep step;
+};
+using E = TurnEvent;
+using T = Turn;
+using C = ColourChange;
+constexpr TurnRow turnrows[] = {
+    {T::person, E::personmoved, {T::playposted, C::swap}},
+    {T::person, E::twoplayermove, {T::person, C::swap}},
+    {T::playposted, E::playarrived, {T::person, C::none}},
+    {T::playdropped, E::playarrived, {T::person, C::none}},
+    // Play makes the engine's colour the side to move; a hint searches for the person's.
+    {T::person, E::enginestarts, {T::engine, C::swap}},
+    {T::stopping, E::enginestarts, {T::engine, C::swap}},
+    {T::person, E::hintstarts, {T::hint, C::none}},
+    {T::person, E::waitforstop, {T::stopping, C::none}},
+    {T::stopping, E::waitforstop, {T::stopping, C::none}},
+    {T::engine, E::nothread, {T::person, C::swap}},
+    {T::hint, E::nothread, {T::person, C::none}},
+    // After the engine's move the person's colour is the side to move already.
+    {T::engine, E::enginemoved, {T::person, C::none}},
+    {T::engine, E::analysed, {T::person, C::swap}},  // the person makes the moves of both sides
+    {T::hint, E::hintfound, {T::person, C::none}},
+    {std::nullopt, E::notplayable, {T::person, C::bydiscs}},
+    {T::engine, E::stale, {T::person, C::bydiscs}},
+    {T::hint, E::stale, {T::person, C::bydiscs}},
+    // A discarded search gives the move back: Play's swap is undone.
+    {T::engine, E::cancel, {T::person, C::swap}},
+    {T::hint, E::cancel, {T::person, C::none}},
+    {T::stopping, E::cancel, {T::person, C::none}},
+    {T::playposted, E::cancel, {T::playdropped, C::none}},
+    {T::engine, E::stop, {T::person, C::swap}},
+    {T::hint, E::stop, {T::person, C::none}},
+    {T::stopping, E::stop, {T::person, C::none}},
+    {T::person, E::gameended, {T::gameover, C::none}},
+    {T::gameover, E::boxclosed, {T::person, C::none}},
+};
+
+bool searchwanted() { return turn == Turn::engine || turn == Turn::hint; }
+
+// The one place where the turn and the colours change. Returns false when event leaves the turn.
+bool step(TurnEvent event) {
+    const std::optional<TurnStep> next = turnstep(turn, event);
+    if (!next) return false;
+    if (next->colours == ColourChange::swap) swapcolours();
+    if (next->colours == ColourChange::bydiscs) persontomove();
+    turn = next->to;
+    const bool busy = searchwanted();
+    thinking = busy ? 1 : 0;
+    // Grayed here, on the main thread, for the engine thread never touches the menu.
+    enablemenuitem(cmdnewgame, !busy);
+    return true;
+}
 
 std::int64_t packmove(int column, int serial) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(serial)) << 32 |
@@ -76,7 +134,7 @@ void exithook() { stopengine(); }
 void boardreplaced() {
     ++gamegeneration;
     cancelsearch();
-    hintcolumn = -1;
+    marks.hintcolumn = -1;
 }
 
 // The cell of the last move on the record, or -1.
@@ -103,32 +161,23 @@ std::string boarddescription() {
     return text + turntext() + ".";
 }
 
-// Play's second half: the engine's colour becomes the side to move and its thread starts. A hint
-// searches for the person's colour and swaps nothing.
-void startsearch(bool forhint = false) {
-    searchforhint = forhint;
-    if (!forhint) swapcolours();
-    thinking = 1;
-    std::memcpy(searchboard, board, sizeof searchboard);
-    searchcolour = forhint ? humancolor : computercolor;  // the side to move either way
-    searchgeneration = gamegeneration;
+// Play's second half, or a hint: the turn steps on (Play's makes the engine's colour the side to
+// move) and the engine thread starts on a copy of the board.
+void startsearch(TurnEvent event) {
+    if (!step(event)) return;
+    std::memcpy(job.board, board, sizeof job.board);
+    job.colour = event == TurnEvent::hintstarts ? humancolor : computercolor;  // the side to move either way
+    job.generation = gamegeneration;
+    job.serial++;
     searchcancel = 0;
     movenow = 0;
-    ++searchserial;
-    // The New Game item is grayed here, on the main thread, for the engine thread never touches the menu.
-    enablemenuitem(cmdnewgame, false);
-    if (!exithooked) {
-        // Quit leaves the message loop without destroying the window; joining here keeps the process
-        // exit from meeting a running search.
-        std::atexit(exithook);
-        exithooked = true;
-    }
-    searching = true;
+    // Quit leaves the message loop without destroying the window; joining at exit keeps the
+    // process exit from meeting a running search.
+    [[maybe_unused]] static const int hooked = std::atexit(exithook);
+    awaited = job.serial;
     if (!startthread(enginethread)) {
-        searching = false;
-        thinking = 0;
-        if (!forhint) swapcolours();
-        enablemenuitem(cmdnewgame, true);
+        awaited = 0;
+        step(TurnEvent::nothread);
         redraw(false);
         messagebox("The engine could not be started.", "Error");
         return;
@@ -139,8 +188,10 @@ void startsearch(bool forhint = false) {
 // A finished game: its four (or full board) stays on screen while the box is open; the pointer's
 // outline is not drawn on a finished board.
 void announce(const char* text, const char* caption) {
+    step(TurnEvent::gameended);
     redraw(false);
     messagebox(text, caption);
+    step(TurnEvent::boxclosed);
 }
 
 // Load's steps after the file was chosen: read and check it, and only then replace the game.
@@ -157,23 +208,33 @@ void loadfile(const std::string& name) {
         return;
     }
     resetgame();
-    computercolor = -1;
-    humancolor = 1;
+    startafresh();  // the person plays yellow
     setmovelist(entries, limit);
     redraw(false);
 }
 
 }  // namespace
 
+// ---- The turn -----------------------------------------------------------------------------
+
+std::optional<TurnStep> turnstep(Turn from, TurnEvent event) {
+    for (const TurnRow& row : turnrows)
+        if (row.event == event && (!row.from || *row.from == from)) return row.step;
+    return std::nullopt;
+}
+
+Turn currentturn() { return turn; }
+
 // ---- The record on screen -----------------------------------------------------------------
 
 void redraw(bool full) {
     BoardView view;
     findfour(board, view.four);
-    view.lastcell = lastdrop;
-    if (hintcolumn >= 0 && heights[hintcolumn] < 6) view.hintcell = 6 * hintcolumn + heights[hintcolumn];
-    if (hovercolumn >= 0 && heights[hovercolumn] < 6 && !thinking && !playposted && !gameisover()) {
-        view.hovercell = 6 * hovercolumn + heights[hovercolumn];
+    view.lastcell = marks.lastdrop;
+    const int hint = marks.hintcolumn, hover = marks.hovercolumn;
+    if (hint >= 0 && heights[hint] < 6) view.hintcell = 6 * hint + heights[hint];
+    if (hover >= 0 && heights[hover] < 6 && (turn == Turn::person || turn == Turn::stopping) && !gameisover()) {
+        view.hovercell = 6 * hover + heights[hover];
         view.hovercolour = humancolor;
     }
     drawboard(board, view, full);
@@ -186,11 +247,16 @@ std::string turntext() {
     int four[4];
     if (findfour(board, four)) return std::string(colourname(board[four[0]])) + " wins";
     if (checkgameover(board) == 2) return "Draw";
-    if (thinking && searchforhint) return std::string(colourname(humancolor)) + " to move — finding a hint";
-    if (thinking && analysismode) return std::string(colourname(computercolor)) + " to move — engine analysing";
+    switch (turn) {
+    case Turn::hint: return std::string(colourname(humancolor)) + " to move — finding a hint";
+    case Turn::engine:
+        if (analysismode) return std::string(colourname(computercolor)) + " to move — engine analysing";
+        return std::string(colourname(computercolor)) + " to move — engine thinking";
     // Before Play has run, the person's move has already handed the turn (humancolor) on.
-    if (thinking) return std::string(colourname(computercolor)) + " to move — engine thinking";
-    if (playposted) return std::string(colourname(humancolor)) + " to move — engine thinking";
+    case Turn::playposted:
+    case Turn::playdropped: return std::string(colourname(humancolor)) + " to move — engine thinking";
+    default: break;
+    }
     if (twoplayers) return std::string(colourname(humancolor)) + " to move";
     return std::string(colourname(humancolor)) + " to move — you";
 }
@@ -200,8 +266,8 @@ const char* widestturntext() { return "Yellow to move — engine analysing"; }
 int dropdisc(int column, int colour) {
     const int r = placedisc(column, colour);
     if (r != -1) {
-        lastdrop = 6 * column + heights[column] - 1;
-        hintcolumn = -1;
+        marks.lastdrop = 6 * column + heights[column] - 1;
+        marks.hintcolumn = -1;
         redraw(false);
     }
     return r;
@@ -213,7 +279,7 @@ void resetgame() {
     stopsearch = threadrunning() ? 1 : 0;
     clearboard();
     thinking = 0;
-    lastdrop = -1;
+    marks.lastdrop = -1;
     redraw(true);
     for (int part = 0; part < 5; part++) setstatusbartext(part, "");
     setstatusbartext(1, turntext().c_str());
@@ -229,7 +295,7 @@ void takeback() {
     if (movecount <= 0 || movecount > 42) return;
     boardreplaced();
     takebackmove();
-    lastdrop = lastmovecell();
+    marks.lastdrop = lastmovecell();
     redraw(false);
 }
 
@@ -239,7 +305,7 @@ void forward() {
     if (column < 0 || column > 6 || heights[column] >= 6) return;  // nothing to replay
     boardreplaced();  // first: a cancelled search gives the person the side to move
     forwardmove();
-    lastdrop = lastmovecell();
+    marks.lastdrop = lastmovecell();
     redraw(false);
 }
 
@@ -266,13 +332,13 @@ void droppedfiles(const std::vector<std::string>& names) {
 
 void leftbutton(int x, int y) {
     (void)y;  // a click anywhere in a column's strip drops into that column
-    if (thinking || pendingplay || playposted) return;
+    if (turn != Turn::person) return;
     const int column = columnat(x);
     if (column >= 0) personmove(column);
 }
 
 void personmove(int column) {
-    if (thinking || pendingplay || playposted || gameisover()) return;
+    if (turn != Turn::person || gameisover()) return;
     if (column < 0 || column > 6) return;
     const int r = dropdisc(column, humancolor);
     if (r == -1) return;
@@ -289,55 +355,49 @@ void personmove(int column) {
         postcommand(cmdnewgame);
         return;
     }
-    swapcolours();
-    if (!twoplayers) {
-        playposted = true;
-        postcommand(cmdplay);
-    }
+    step(twoplayers ? TurnEvent::twoplayermove : TurnEvent::personmoved);
+    if (!twoplayers) postcommand(cmdplay);
     redraw(false);
 }
 
 void hover(int x) {
     const int column = x < 0 ? -1 : columnat(x);
-    if (column == hovercolumn) return;
-    hovercolumn = column;
+    if (column == marks.hovercolumn) return;
+    marks.hovercolumn = column;
     redraw(false);
 }
 
 void play() {
-    if (playposted) {
-        playposted = false;
-        if (dropposted) {  // the board it was posted for has been replaced
-            dropposted = false;
-            return;
-        }
+    if (turn == Turn::playposted || turn == Turn::playdropped) {
+        const bool dropped = turn == Turn::playdropped;  // the board it was posted for has been replaced
+        step(TurnEvent::playarrived);
+        if (dropped) return;
     }
-    if (thinking) {
+    if (searchwanted()) {
         movenow = 1;     // survives the engine thread's clearing of stopsearch
         stopsearch = 1;  // move now, with the last finished iteration's column
         return;
     }
     if (gameisover()) return;  // a replay that ended in a four or a full board: nothing to play
-    if (searching) {
+    if (awaited) {
         // A discarded search is still running: make sure it ends, and start once its message is in.
         stopsearch = 1;
-        pendingplay = true;
-        pendinggeneration = gamegeneration;
+        step(TurnEvent::waitforstop);
         return;
     }
-    startsearch();
+    startsearch(TurnEvent::enginestarts);
 }
 
 void hint() {
     // One search at a time; a person's move whose Play has not run yet has the turn.
-    if (thinking || searching || pendingplay || playposted || gameisover()) return;
-    hintcolumn = -1;
-    startsearch(true);
+    if (turn != Turn::person || awaited || gameisover()) return;
+    marks.hintcolumn = -1;
+    startsearch(TurnEvent::hintstarts);
 }
 
 void enginethread() {
     const int column = callfindmove();
-    postprivate(enginemovemessage, packmove(column, searchserial));
+    postprivate(enginemovemessage, packmove(column, job.serial));
 }
 
 // The threads of a search: every core at the levels that search until proven, when the user
@@ -354,35 +414,32 @@ int callfindmove() {
     const int win = searchwin, noise = randomize, b = optionb, analysis = analysismode;
     searchthreads = threadsforsearch();
     stopsearch = 0;
-    if (searchcancel || movenow || gamegeneration != searchgeneration) stopsearch = 1;
-    return findmove(searchboard, searchcolour, seconds, statustext, &stopsearch, win, noise, b, analysis);
+    if (searchcancel || movenow || gamegeneration != job.generation) stopsearch = 1;
+    return findmove(job.board, job.colour, seconds, statustext, &stopsearch, win, noise, b, analysis);
 }
 
 void playenginemove(int column) {
-    enablemenuitem(cmdnewgame, true);
-    if (searchforhint) {
+    if (turn == Turn::hint) {
         // Nothing is played: the column is marked until the board changes.
-        hintcolumn = column >= 0 && column <= 6 && heights[column] < 6 ? column : -1;
-        thinking = 0;
+        marks.hintcolumn = column >= 0 && column <= 6 && heights[column] < 6 ? column : -1;
+        step(TurnEvent::hintfound);
         redraw(false);
         return;
     }
     if (analysismode) {
-        swapcolours();  // the person makes the moves of both sides
-        thinking = 0;
+        step(TurnEvent::analysed);
         redraw(false);
         return;
     }
     if (column < 0 || column > 6 || heights[column] >= 6) {
         // Not a move: nothing is played or recorded, and the person is to move.
-        persontomove();
-        thinking = 0;
+        step(TurnEvent::notplayable);
         redraw(false);
         return;
     }
     const int r = dropdisc(column, computercolor);
     if (r != -1) recordmove(column);
-    thinking = 0;
+    step(TurnEvent::enginemoved);
     if (r == 1 || r == 2) {
         announce(r == 1 ? "I win" : "draw", "game over");
         resetgame();
@@ -393,54 +450,39 @@ void playenginemove(int column) {
 
 void enginemovearrived(std::int64_t value) {
     // Only the message of the search now running is its last act; any other is stale.
-    if (!searching || moveserial(value) != searchserial) return;
+    if (!awaited || moveserial(value) != awaited) return;
     jointhread();  // the message is the thread's last act, so this returns at once
-    searching = false;
-    const bool wanted = !searchcancel && thinking && searchgeneration == gamegeneration &&
-                        std::memcmp(searchboard, board, sizeof searchboard) == 0;
+    awaited = 0;
+    const bool wanted = !searchcancel && searchwanted() && job.generation == gamegeneration &&
+                        std::memcmp(job.board, board, sizeof job.board) == 0;
     if (wanted) {
         playenginemove(movecolumn(value));
         return;
     }
-    enablemenuitem(cmdnewgame, true);
-    if (thinking) {
-        // The board changed under the search without cancelsearch: hand the move back to the person.
-        thinking = 0;
-        persontomove();
-    }
-    if (pendingplay) {
-        pendingplay = false;
-        if (pendinggeneration == gamegeneration) {
-            startsearch();
-            return;
-        }
+    // The board changed under the search without cancelsearch: the move goes back to the person.
+    step(TurnEvent::stale);
+    if (turn == Turn::stopping) {
+        startsearch(TurnEvent::enginestarts);
+        return;
     }
     redraw(false);
 }
 
-namespace {
-// The running search's column is no longer wanted: it is told to stop and the person is to move.
-void abandonsearch() {
-    searchcancel = 1;  // before stopsearch: the engine thread tests it after clearing stopsearch
-    stopsearch = 1;
-    if (thinking) {
-        if (!searchforhint) swapcolours();  // undo Play's swap: the person is to move again
-        thinking = 0;
-    }
-    enablemenuitem(cmdnewgame, true);
-}
-}  // namespace
-
 void cancelsearch() {
-    pendingplay = false;
-    if (playposted) dropposted = true;
-    if (searching) abandonsearch();
+    if (awaited) {
+        searchcancel = 1;  // before stopsearch: the engine thread tests it after clearing stopsearch
+        stopsearch = 1;
+    }
+    step(TurnEvent::cancel);
 }
 
 void stopengine() {
-    pendingplay = false;
-    if (!searching) return;
-    abandonsearch();
+    if (awaited) {
+        searchcancel = 1;
+        stopsearch = 1;
+    }
+    step(TurnEvent::stop);
+    if (!awaited) return;
     jointhread();
-    searching = false;
+    awaited = 0;
 }

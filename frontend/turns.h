@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,47 @@ extern char statustext[statustextsize];
 extern std::atomic<int> gamegeneration;
 
 inline constexpr int enginemovemessage = 1;  // onprivate code: the engine thread's column
+
+// Whose turn it is and what the engine does with it. Main thread only; thinking is set exactly in
+// engine and hint, and the New Game menu item is grayed exactly then.
+enum class Turn {
+    person,       // the person is to move (a discarded search may still be winding down)
+    playposted,   // the person's move posted Play, which has not run yet: input waits for it
+    playdropped,  // the board was replaced after that: the posted Play will do nothing
+    engine,       // the engine searches its move
+    hint,         // the engine searches a hint for the person; no colours were swapped
+    stopping,     // Play came while a discarded search winds down: the engine's starts after it
+    gameover,     // a four or a full board is announced and its box is open
+};
+// What moves the turn on.
+enum class TurnEvent {
+    personmoved,    // a person's move in one-player mode: Play is posted
+    twoplayermove,  // a person's move in two-player mode: the other person is to move
+    playarrived,    // the posted Play runs
+    enginestarts,   // Play starts the engine's search
+    hintstarts,
+    waitforstop,  // Play while a discarded search still runs
+    nothread,     // the engine thread could not be started
+    enginemoved,  // the engine's disc is played
+    analysed,     // analysis mode: the engine's column is not played
+    hintfound,
+    notplayable,  // the engine's column is not a move
+    stale,        // the board changed under the search without a cancel
+    cancel,       // the board is replaced or changed: a running search is discarded
+    stop,         // the program ends: a running search is stopped and joined
+    gameended,    // a drop completed four or filled the board
+    boxclosed,    // the end-of-game box was closed
+};
+// How a step changes the colours: not at all, swapped, or the person gets the side to move by
+// the count of discs.
+enum class ColourChange { none, swap, bydiscs };
+struct TurnStep {
+    Turn to;
+    ColourChange colours;
+};
+// The step that event makes from turn; none when it leaves the turn as it is.
+std::optional<TurnStep> turnstep(Turn from, TurnEvent event);
+Turn currentturn();
 
 // The record changed: the board is drawn anew with its marks, and the turn is shown.
 void redraw(bool full);

@@ -628,3 +628,129 @@ TEST(TurnsExit, AThreadThatCannotBeCreatedLeavesThePersonToMoveAndSaysSo) {
 #endif
 
 }  // namespace
+
+// The turn through a sequence of inputs: each step names what happens and the turn, the thinking
+// flag, the New Game item and the person's colour that follow it.
+TEST_F(Turns, TheTurnFollowsEachInputAndSearch) {
+    // settle: until no search is left; restart: until the old search's message has started the new one.
+    enum class Do { click3, pump, play, newgame, takeback, hint, settle, restart, stop, twoplayers, analysis };
+    using enum Do;
+    struct Step {
+        Do action;
+        Turn turn;
+        int human;  // humancolor afterwards
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a move, its Play, move now",
+         {{click3, Turn::playposted, -1}, {pump, Turn::engine, 1}, {play, Turn::engine, 1}, {settle, Turn::person, 1}}},
+        {"a Play posted for a replaced board",
+         {{click3, Turn::playposted, -1}, {newgame, Turn::playdropped, 1}, {pump, Turn::person, 1}}},
+        {"Play while a discarded search stops",
+         {{play, Turn::engine, -1},
+          {newgame, Turn::person, 1},
+          {play, Turn::stopping, 1},
+          {play, Turn::stopping, 1},
+          {restart, Turn::engine, -1},
+          {play, Turn::engine, -1},
+          {settle, Turn::person, -1}}},
+        {"take back during the engine's search",
+         {{click3, Turn::playposted, -1}, {pump, Turn::engine, 1}, {takeback, Turn::person, 1}}},
+        {"a hint, and New Game during one",
+         {{hint, Turn::hint, 1}, {newgame, Turn::person, 1}, {settle, Turn::person, 1}}},
+        {"close during a search", {{play, Turn::engine, -1}, {stop, Turn::person, 1}}},
+        {"two players", {{twoplayers, Turn::person, 1}, {click3, Turn::person, -1}, {click3, Turn::person, 1}}},
+        {"analysis",
+         {{analysis, Turn::person, 1},
+          {click3, Turn::playposted, -1},
+          {pump, Turn::engine, 1},
+          {play, Turn::engine, 1},
+          {settle, Turn::person, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        oncommand(cmdnewgame);
+        ASSERT_TRUE(harness::waitfor(settled));
+        ::twoplayers = 0;
+        analysismode = 0;
+        timelimit = forever;
+        setstatustext(statustext, "");
+        ASSERT_EQ(currentturn(), Turn::person);
+        int index = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(index++);
+            switch (s.action) {
+            case click3: click(3); break;
+            case pump: harness::pump(); break;
+            case play: oncommand(cmdplay); break;
+            case newgame: oncommand(cmdnewgame); break;
+            case takeback: oncommand(cmdtakeback); break;
+            case hint: oncommand(cmdhint); break;
+            case settle:
+                ASSERT_TRUE(harness::waitfor([] { return !threadrunning() && currentturn() == Turn::person; }));
+                break;
+            case restart: ASSERT_TRUE(harness::waitfor([] { return currentturn() != Turn::stopping; })); break;
+            case stop: stopengine(); break;
+            case twoplayers: ::twoplayers = 1; break;
+            case analysis: analysismode = 1; break;
+            }
+            const bool busy = s.turn == Turn::engine || s.turn == Turn::hint;
+            EXPECT_EQ(currentturn(), s.turn);
+            EXPECT_EQ(thinking, busy ? 1 : 0);
+            EXPECT_EQ(menuitemenabled(cmdnewgame), !busy);
+            EXPECT_EQ(humancolor, s.human);
+            EXPECT_EQ(computercolor, -humancolor);
+        }
+        stopengine();
+        harness::pump();
+    }
+}
+
+// The end of a game: the turn is over while its box is open, and the person's again afterwards.
+TEST_F(Turns, TheTurnIsOverWhileTheEndBoxIsOpen) {
+    std::vector<Turn> during;
+    scripted::onbox = [&](const scripted::Box&) { during.push_back(currentturn()); };
+    setmoves(yellowthreatens);
+    click(0);         // the person's four
+    harness::pump();  // the New Game that follows it
+    setmoves(yellowthreatens);
+    oncommand(cmdplay);  // the engine's
+    ASSERT_TRUE(harness::waitfor(settled));
+    scripted::onbox = nullptr;
+    EXPECT_EQ(during, (std::vector<Turn>{Turn::gameover, Turn::gameover}));
+    EXPECT_EQ(currentturn(), Turn::person);
+}
+
+// The table of steps: a search is only started from a turn without one, every turn with a search
+// has a way back to the person for a cancel and for the end of the program, and the swaps that
+// start the engine's search and undo it pair up.
+TEST(TurnSteps, SearchesStartFromRestAndAlwaysHaveAWayBack) {
+    const Turn turns[] = {Turn::person, Turn::playposted, Turn::playdropped, Turn::engine,
+                          Turn::hint,   Turn::stopping,   Turn::gameover};
+    auto busy = [](Turn t) { return t == Turn::engine || t == Turn::hint; };
+    for (Turn from : turns) {
+        for (TurnEvent e : {TurnEvent::enginestarts, TurnEvent::hintstarts}) {
+            const std::optional<TurnStep> s = turnstep(from, e);
+            EXPECT_EQ(s.has_value(), from == Turn::person || (from == Turn::stopping && e == TurnEvent::enginestarts))
+                << int(from) << " " << int(e);
+        }
+        for (TurnEvent e : {TurnEvent::cancel, TurnEvent::stop}) {
+            const std::optional<TurnStep> s = turnstep(from, e);
+            if (busy(from) || from == Turn::stopping) {
+                ASSERT_TRUE(s) << int(from) << " " << int(e);
+                EXPECT_EQ(s->to, Turn::person);
+                // Only the engine's own search had its colours swapped by Play.
+                EXPECT_EQ(s->colours, from == Turn::engine ? ColourChange::swap : ColourChange::none);
+            } else if (s) {
+                EXPECT_FALSE(busy(s->to));
+            }
+        }
+    }
+    EXPECT_EQ(turnstep(Turn::person, TurnEvent::enginestarts)->colours, ColourChange::swap);
+    EXPECT_EQ(turnstep(Turn::person, TurnEvent::hintstarts)->colours, ColourChange::none);
+    EXPECT_EQ(turnstep(Turn::playposted, TurnEvent::cancel)->to, Turn::playdropped);
+    EXPECT_FALSE(turnstep(Turn::gameover, TurnEvent::cancel)) << "the box stays open";
+    EXPECT_FALSE(turnstep(Turn::engine, TurnEvent::personmoved)) << "no person's move during the engine's";
+}
