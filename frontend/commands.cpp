@@ -19,7 +19,13 @@ const Level levels[7] = {
     {cmdsearchwin, untilproven, 0, 1},
 };
 
-const char homepage[] = "https://dropstone.example.org/";
+std::string homepage() {
+#ifdef DROPSTONE_HOMEPAGE
+    return DROPSTONE_HOMEPAGE;
+#else
+    return pagepath("help2.htm") + "#about";
+#endif
+}
 
 namespace {
 
@@ -84,7 +90,7 @@ void docommand(int id) {
     case cmdtakeback: takeback(); break;
     case cmdforward: forward(); break;
     case cmdhomepage:
-        opentarget(homepage, std::string("Dropstone could not open the website \n") + homepage);
+        opentarget(homepage(), "Dropstone could not open the website \n" + homepage());
         break;
     case cmdtutorial:
         opentarget(pagepath("dstutorial.htm"), "Dropstone could not open\nthe file dstutorial.htm");

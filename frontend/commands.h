@@ -2,6 +2,8 @@
 // homepage, About, and the game's commands handed to the turns.
 #pragma once
 
+#include <string>
+
 #include "resources.h"
 
 struct Level {
@@ -12,7 +14,9 @@ struct Level {
 };
 extern const Level levels[7];
 
-extern const char homepage[];
+// The homepage: the web address the build names (DROPSTONE_HOMEPAGE), or else the help page's
+// section about the program, "help2.htm#about".
+std::string homepage();
 
 // Runs the command of id (low 16 bits); unknown ids do nothing.
 void docommand(int id);

@@ -102,6 +102,7 @@ bool openfiledialog(const FileFilter* filters, int count, std::string& name);
 bool savefiledialog(const FileFilter* filters, int count, std::string& name);
 
 // Opens a document or web address with the user's program for it. No shell is involved.
+// "page.htm#section" opens a local page at a section, when no file has the whole name.
 // Result as the desktop's "open": above 31 success, 2 file not found, 31 no program for it.
 int opendocument(const char* target);
 

@@ -66,12 +66,20 @@ int opendocument(const char* target) {
     if (t.contains("://")) {
         url = QUrl(t);
     } else {
+        // "page.htm#section": a place in a local page, when no file has the whole name.
+        QString fragment;
+        const qsizetype hash = t.lastIndexOf('#');
+        if (hash > 0 && !QFileInfo::exists(t)) {
+            fragment = t.mid(hash + 1);
+            t.truncate(hash);
+        }
         QFileInfo file(t);
         if (!file.exists()) {
             lastfailure = 2;
             return 2;
         }
         url = QUrl::fromLocalFile(file.absoluteFilePath());
+        if (!fragment.isEmpty()) url.setFragment(fragment);
     }
     if (!QDesktopServices::openUrl(url)) {
         lastfailure = 31;

@@ -217,8 +217,7 @@ TEST_F(FrontEnd, UseAllCoresIsRememberedBesideTheSettings) {
 TEST_F(FrontEnd, HelpPagesReportWhatCouldNotBeOpened) {
     const std::string help = "Dropstone could not open\nthe file help2.htm\nError code ";
     const std::string tutorial = "Dropstone could not open\nthe file dstutorial.htm\nError code ";
-    const std::string website =
-        std::string("Dropstone could not open the website \n") + homepage + "\nError code ";
+    const std::string website = "Dropstone could not open the website \n" + homepage() + "\nError code ";
     struct Case {
         int command;
         int result;
@@ -258,7 +257,7 @@ TEST_F(FrontEnd, HelpPagesAreTheFilesOfTheCurrentFolder) {
     } cases[] = {
         {109, folder / "help2.htm"},
         {11848, folder / "dstutorial.htm"},
-        {11847, homepage},
+        {11847, folder / "help2.htm#about"},  // the build names no homepage
     };
     for (const Case& k : cases) {
         scripted::clearlogs();
@@ -275,6 +274,12 @@ TEST_F(FrontEnd, HelpPagesAreTheFilesOfTheCurrentFolder) {
     scripted::clearlogs();
     oncommand(cmdhelp);
     EXPECT_TRUE(scripted::boxes().empty());
+    // The homepage is the help page's section about the program, found where the page is.
+    scripted::clearlogs();
+    oncommand(cmdhomepage);
+    EXPECT_TRUE(scripted::boxes().empty());
+    ASSERT_EQ(scripted::documents().size(), 1u);
+    EXPECT_EQ(scripted::documents()[0], (folder / "help2.htm").string() + "#about");
 }
 
 TEST_F(FrontEnd, AboutReportsADialogThatCannotBeMade) {

@@ -47,7 +47,11 @@ int clienth = 0;
 bool existingfile(const char* target) {
     if (std::string(target).find("://") != std::string::npos) return true;
     struct stat st;
-    return stat(target, &st) == 0;
+    if (stat(target, &st) == 0) return true;
+    // "page.htm#section" as the real layer takes it: a place in a local page.
+    const std::string name = target;
+    const std::size_t hash = name.rfind('#');
+    return hash != std::string::npos && hash > 0 && stat(name.substr(0, hash).c_str(), &st) == 0;
 }
 
 scripted::DialogCall logdialog(bool save, const FileFilter* filters, int count) {

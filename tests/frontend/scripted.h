@@ -6,7 +6,8 @@
 //   Open / Save   answered from a queue: answerdialog(name) or canceldialog(); an empty queue
 //                 cancels. Each call is logged in dialogs() with its kind and filters.
 //   opendocument  answers the next queued result (answeropen), else 2 when the target is not an
-//                 existing file (web addresses count as existing), else 33. Targets in documents().
+//                 existing file (web addresses and page.htm#section of an existing page count as
+//                 existing), else 33. Targets in documents().
 //   About         runaboutdialog answers aboutresult (0), lasterror answers lasterrorcode (0).
 //   Posting       postcommand and postprivate (any thread) fill one queue in posting order;
 //                 posted() lists what was posted (commands as their id, private messages as

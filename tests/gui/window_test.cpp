@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -480,6 +482,22 @@ TEST(Window, FileDialogsShowTheFiltersAndReturnTheName) {
 }
 
 TEST(Window, OpenDocumentOfAMissingFileIs2) { EXPECT_EQ(opendocument("no-such-page.htm"), 2); }
+
+// "page.htm#section": the user's program gets the page's file address with the section as its
+// fragment; a page that does not exist is still 2. A text browser stands in for the program.
+TEST(Window, OpenDocumentOpensASectionOfALocalPage) {
+    const ScratchFolder scratch("dropstone-open");
+    const std::string page = scratch.path() + "/page #1.htm";
+    std::ofstream(page) << "<html><body><h2 id=\"about\">About</h2></body></html>";
+    QTextBrowser viewer;
+    QDesktopServices::setUrlHandler("file", &viewer, "setSource");
+    EXPECT_EQ(opendocument((page + "#about").c_str()), 33);
+    EXPECT_EQ(opendocument((scratch.path() + "/none.htm#about").c_str()), 2);
+    QDesktopServices::unsetUrlHandler("file");
+    QUrl expected = QUrl::fromLocalFile(QString::fromStdString(page));
+    expected.setFragment("about");
+    EXPECT_EQ(viewer.source(), expected) << viewer.source().toString().toStdString();
+}
 
 TEST(Window, DroppedLocalFileLoadsUnderItsFullName) {
     std::string name = std::filesystem::current_path().string() + "/" + std::string(200, 'g') + ".c4";
