@@ -9,6 +9,7 @@ application icons of the desktop.
     data/icons/dropstone-N.png          application icon, N x N for N = 16,
                                         22, 24, 32, 48, 64, 128, 256, 512
     data/icons/dropstone.svg            application icon, scalable
+    data/icons/dropstone-symbolic.svg   symbolic icon, 16 x 16, one colour
 
 The toolbar images are hand-drawn pixel art, written out below one
 character per pixel; the characters are also the colour keys of the XPM,
@@ -1185,12 +1186,39 @@ def icon_svg():
         f.write("\n".join(out) + "\n")
 
 
+def icon_symbolic():
+    """The symbolic icon, in one colour on a 16 x 16 grid as desktops draw icons in panels and
+    lists: three rows of three cells on a 5 pixel pitch, the empty ones as rings one pixel wide,
+    discs filled, four of them on the rising diagonal and beside it."""
+    cells = [(3 + 5 * col, 3 + 5 * row) for row in range(3) for col in range(3)]
+    discs = {(3, 13), (8, 13), (8, 8), (13, 3)}
+
+    def circle(cx, cy, r, clockwise):
+        sweep = 1 if clockwise else 0
+        return "M%g %gA%g %g 0 1 %d %g %gA%g %g 0 1 %d %g %gZ" % (
+            cx - r, cy, r, r, sweep, cx + r, cy, r, r, sweep, cx - r, cy)
+
+    d = ""
+    for x, y in cells:
+        d += circle(x, y, 2, True)
+        if (x, y) not in discs:
+            d += circle(x, y, 1, False)  # the hole of a ring, wound the other way
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">',
+           '  <title>Dropstone</title>',
+           '  <path fill="#2e3436" d="%s"/>' % d,
+           '</svg>']
+    with open(os.path.join(ICONS, "dropstone-symbolic.svg"), "w", newline="\n") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def appicons():
     os.makedirs(ICONS, exist_ok=True)
     for size in ICON_SIZES:
         pixels = pixel_icon(size) if size in PIXEL_ICONS else smooth_icon(size)
         write_png(os.path.join(ICONS, "dropstone-%d.png" % size), pixels)
     icon_svg()
+    icon_symbolic()
 
 
 def main():
@@ -1202,7 +1230,7 @@ def main():
     n = about()
     print("resources/about.xpm    200 x 79, %d colours" % n)
     appicons()
-    print("data/icons/dropstone-{%s}.png, data/icons/dropstone.svg"
+    print("data/icons/dropstone-{%s}.png, data/icons/dropstone.svg, data/icons/dropstone-symbolic.svg"
           % ",".join(str(s) for s in ICON_SIZES))
 
 

@@ -5,6 +5,8 @@
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A check whose tool is missing is skipped (status 77), saying which package has it.
+need() { command -v "$1" >/dev/null || { echo "SKIPPED: $1 is missing (Debian package $2)"; exit 77; }; }
 
 check=$1 tree=$2
 usr=$tree/usr
@@ -22,6 +24,8 @@ tree)
     share/metainfo/$appid.metainfo.xml
     share/mime/packages/$appid.xml
     share/icons/hicolor/scalable/apps/$appid.svg
+    share/icons/hicolor/symbolic/apps/$appid-symbolic.svg
+    share/doc/dropstone/README.md
     share/man/man6/dropstone.6.gz share/man/man6/dropstone-analyse.6.gz
   )
   sizes=(16 22 24 32 48 64 128 256 512)
@@ -44,20 +48,34 @@ tree)
   ;;
 desktop-entry)
   appid=$3
+  need desktop-file-validate desktop-file-utils
   # Clean, hints included: desktop-file-validate exits 0 after hints.
   out=$(desktop-file-validate "$share/applications/$appid.desktop" 2>&1) || fail "$out"
   [ -z "$out" ] || fail "$out"
   grep -qx "Icon=$appid" "$share/applications/$appid.desktop" || fail "the desktop entry names another icon"
   grep -qx 'Exec=dropstone %f' "$share/applications/$appid.desktop" || fail "the desktop entry opens no file"
+  grep -qx 'StartupNotify=true' "$share/applications/$appid.desktop" || fail "the desktop entry has no startup notification"
   ;;
 metainfo)
   appid=$3
-  appstreamcli validate --no-net --strict "$share/metainfo/$appid.metainfo.xml"
+  need appstreamcli appstream
+  metainfo=$share/metainfo/$appid.metainfo.xml
+  appstreamcli validate --no-net --pedantic --strict "$metainfo"
+  # Also with the checks that need the network: every address it names must exist. (The metainfo
+  # names none while the project has no website; one given with DROPSTONE_HOMEPAGE is fetched.)
+  appstreamcli validate --pedantic --strict "$metainfo"
   # The tree as a whole: the metainfo's launchable names the installed desktop entry.
-  appstreamcli validate-tree --no-net --strict "$tree"
+  appstreamcli validate-tree --no-net --pedantic --strict "$tree"
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "no project licence"
+  grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "the metadata licence is not CC0-1.0"
+  # Every release says what it brought.
+  releases=$(grep -c '<release ' "$metainfo") described=$(grep -c '<release .*[^/]>$' "$metainfo")
+  [ "$releases" -gt 0 ] && [ "$releases" -eq "$described" ] || fail "a release without a description"
   ;;
 mime-type)
   appid=$3
+  need xmllint libxml2-utils
+  need update-mime-database shared-mime-info
   xmllint --noout "$share/mime/packages/$appid.xml"
   # The MIME database built from our entry alone maps saved games to our type.
   db=$(mktemp -d)
