@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <getopt.h>
 #include <vector>
 
@@ -133,11 +134,33 @@ int usageerror(const std::string& message) {
     return 2;
 }
 
+// Standard descriptors that the program was started without. Each holds /dev/null instead, so
+// that no file or socket opened later takes its number: the log would receive the output, and the
+// batch parent would read its own worker's socket as input.
+bool inputclosed = false;
+bool outputclosed = false;
+
+bool reservestandarddescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == 0) inputclosed = true;
+        if (fd == 1) outputclosed = true;
+        const int null = open("/dev/null", O_RDWR);  // the lowest free number: fd itself
+        if (null != fd) return false;
+    }
+    return true;
+}
+
 // Ends the run when standard output could not take what was written.
 bool outputfailed() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return false;
-    std::fprintf(stderr, "dropstone-analyse: cannot write the output: %s\n", std::strerror(errno));
+    if (!outputclosed && std::fflush(stdout) == 0 && !std::ferror(stdout)) return false;
+    std::fprintf(stderr, "dropstone-analyse: cannot write the output: %s\n",
+                 std::strerror(outputclosed ? EBADF : errno));
     return true;
+}
+
+void inputfailed(int code) {
+    std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", std::strerror(code));
 }
 
 std::vector<std::string> argumentpositions;
@@ -259,6 +282,10 @@ int analyseposition(const std::string& text, const int board[42], int colour, co
 }
 
 int analysemain(int argc, char** argv) {
+    if (!reservestandarddescriptors()) {
+        std::fprintf(stderr, "dropstone-analyse: cannot open /dev/null: %s\n", std::strerror(errno));
+        return 1;
+    }
     double seconds = expertseconds;
     int randomness = 0, threads = 1, jobs = 1;
     bool timed = false, solve = false, benchmode = false, moves = false;
@@ -324,6 +351,16 @@ int analysemain(int argc, char** argv) {
     if (benchmode && (timed || solve || moves || jobs != 1 || !argumentpositions.empty()))
         return usageerror("--bench takes no positions and no options but --threads and --log");
 
+    // Closed input or output: the message of the first read or write, before any search.
+    if (outputclosed) {
+        outputfailed();
+        return 1;
+    }
+    if (inputclosed && argumentpositions.empty() && !benchmode) {
+        inputfailed(EBADF);
+        return 1;
+    }
+
     searchlogname = logname;  // "": the search writes no log
     searchthreads = threads;
     catchsignals();
@@ -341,7 +378,7 @@ int analysemain(int argc, char** argv) {
         if (interrupted) return 130;
         if (kind == InputLine::end) break;
         if (kind == InputLine::error) {
-            std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", std::strerror(errno));
+            inputfailed(errno);
             return 1;
         }
         int board[42];

@@ -61,6 +61,41 @@ TEST(Analyse, InputAndOutputFaults) {
     }
 }
 
+// A closed standard descriptor is never taken by a worker's socket or the log: with and without
+// --jobs a closed input or output ends the run with the message of a failed read or write, before
+// any search; a closed standard error changes nothing.
+TEST(Analyse, ClosedStandardStreams) {
+    const ScratchFolder scratch("dropstone-analyse");
+    const std::string folder = scratch.path();
+    struct Case {
+        const char* args;
+        const char* redirect;
+        int status;
+        const char* message;  // on standard error (into the output here), or nullptr
+    };
+    const Case cases[] = {
+        {"--jobs 3 --time 0.1", "<&-", 1, "dropstone-analyse: cannot read the standard input: Bad file descriptor\n"},
+        {"--time 0.1", "<&-", 1, "dropstone-analyse: cannot read the standard input: Bad file descriptor\n"},
+        {"--jobs 3 --time 0.1 4453", "2>&1 >&-", 1, "dropstone-analyse: cannot write the output: Bad file descriptor\n"},
+        {"--time 0.1 --log search.log 4453", "2>&1 >&-", 1,
+         "dropstone-analyse: cannot write the output: Bad file descriptor\n"},
+        {"--jobs 2 --time 0 4480 445566", "2>&-", 2, nullptr},
+        {"--jobs 2 --time 0 445566", "<&-", 0, nullptr},
+    };
+    for (const Case& k : cases) {
+        const Result r = run("cd " + folder + " && timeout -s KILL 20 " ANALYSE " " + k.args + " " + k.redirect +
+                             (std::string(k.redirect).find("2>") == std::string::npos ? " 2>&1" : ""));
+        EXPECT_EQ(r.status, k.status) << k.args << " " << k.redirect << "\n" << r.out;
+        if (k.message) {
+            EXPECT_EQ(r.out, k.message) << k.args << " " << k.redirect;
+        } else {
+            EXPECT_EQ(r.out.rfind("position 445566\ndepth 1/0 move 3 value 1000 ", 0), 0u) << k.args << "\n" << r.out;
+            EXPECT_EQ(count(r.out, "position "), 1u) << r.out;
+        }
+        EXPECT_EQ(run("ls -A " + folder).out, "") << "no log without a search: " << k.args;
+    }
+}
+
 // SIGINT or SIGTERM during a long solve: the last finished iteration's move, then status 130.
 TEST(Analyse, SignalEndsWithTheBestMove) {
     for (const int sig : {SIGINT, SIGTERM}) {
