@@ -17,9 +17,3 @@ std::string formatsavedgame(const int movelist[42]);
 // Returns the number of entries read, or -1 with fault in words when the text is not a saved
 // game: empty, anything that is not such a number, a value outside -1 to 6, more than 42.
 int parsesavedgame(const std::string& text, int entries[42], std::string& fault);
-
-// Reads one integer from text at pos as fscanf's "%i" does: white space, sign, 0x hex,
-// leading-0 octal, decimal; a value beyond long long comes back clamped. Advances pos past what
-// it read and returns false when no number starts there. digits receives what was read (cut at
-// 24 characters, for messages).
-bool scaninteger(const std::string& text, std::size_t& pos, long long& value, std::string* digits = nullptr);

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "savedgame.h"
+#include "scan.h"
 
 std::atomic<int> levelindex{0};
 std::atomic<int> timelimit{10};

@@ -6,7 +6,7 @@
 # the headers of modules with a smaller number, its own header, the engine's headers (front end),
 # platform.h, resources.h and the generated version.h (front end), and the standard library.
 set(engine_layers position=1 threats=2 hashtable=2 search=3 parallel=4 findmove=5)
-set(frontend_layers savedgame=1 folders=2 game=3 render=3 settings=3 turns=4 commands=5 mainwindow=6 main=7)
+set(frontend_layers scan=1 savedgame=2 folders=2 game=3 render=3 settings=3 turns=4 commands=5 mainwindow=6 main=7)
 
 function(layerof table name out)
   set(result "")
