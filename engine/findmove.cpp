@@ -32,6 +32,8 @@ void copystatustext(const char* buffer, char* out) {
     out[statustextsize - 1] = '\0';
 }
 
+void setsearchthreads(int n) { searchthreads = std::clamp(n, 1, maxsearchthreads); }
+
 void opensearchlog() {
     // Without a log the search runs all the same; the lines just go nowhere.
     searchlog = nullptr;

@@ -1,4 +1,6 @@
 // The engine's entry point: iterative deepening with aspiration windows, the status line and the log.
+// The engine's public header: the front end includes only this one (seedrandom, the random source
+// it seeds at start-up, comes with position.h).
 #pragma once
 
 #include <atomic>
@@ -10,6 +12,12 @@
 #include "position.h"
 
 inline constexpr int statustextsize = 256;
+
+// The search's stop flag (search.h): set, the search returns at once with its last finished move.
+extern std::atomic<int> stopsearch;
+
+// The threads of the searches that follow, n kept to 1 .. maxsearchthreads (search.h).
+void setsearchthreads(int n);
 
 // Guards every status text buffer handed to findmove: a line is written whole under it, and the
 // front end copies the buffer under it, so nobody ever sees half a line.

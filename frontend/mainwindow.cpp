@@ -6,7 +6,6 @@
 
 #include "commands.h"
 #include "folders.h"
-#include "position.h"
 #include "render.h"
 #include "resources.h"
 #include "turns.h"

@@ -7,7 +7,6 @@
 // discarded search is still winding down waits for that thread's message and starts then.
 #include "turns.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -17,7 +16,6 @@
 #include "render.h"
 #include "resources.h"
 #include "savedgame.h"
-#include "search.h"
 #include "settings.h"
 
 std::atomic<int> thinking{0};
@@ -401,18 +399,18 @@ void enginethread() {
 }
 
 // The threads of a search: every core at the levels that search until proven, when the user
-// asked for it; one elsewhere, which is the exact search of every other level.
+// asked for it; one elsewhere, which is the exact search of every other level. The engine keeps
+// the number to what it supports.
 int threadsforsearch() {
     if (!useallcores || timelimit < untilproven) return 1;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, maxsearchthreads);
+    return static_cast<int>(std::thread::hardware_concurrency());
 }
 
 int callfindmove() {
     const double seconds = timelimit / 10.0;
     setstatustext(statustext, "calling findmove");
     const int win = searchwin, noise = randomize, b = optionb, analysis = analysismode;
-    searchthreads = threadsforsearch();
+    setsearchthreads(threadsforsearch());
     stopsearch = 0;
     if (searchcancel || movenow || gamegeneration != job.generation) stopsearch = 1;
     return findmove(job.board, job.colour, seconds, statustext, &stopsearch, win, noise, b, analysis);

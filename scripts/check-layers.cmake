@@ -3,9 +3,13 @@
 #   cmake -DSOURCE=<source tree> -P check-layers.cmake
 #
 # Layers, top first. A file belongs to the module of its name (main.cpp to "main"); it may include
-# the headers of modules with a smaller number, its own header, the engine's headers (front end),
-# platform.h, resources.h and the generated version.h (front end), and the standard library.
+# the headers of modules with a smaller number, its own header and the standard library; a file of
+# the front end also the engine's public header findmove.h, platform.h, resources.h and the
+# generated version.h.
+cmake_minimum_required(VERSION 3.25)
+
 set(engine_layers position=1 threats=2 hashtable=2 search=3 parallel=4 findmove=5)
+set(engine_public findmove)
 set(frontend_layers scan=1 savedgame=2 folders=2 game=3 render=3 settings=3 turns=4 commands=5 mainwindow=6 main=7)
 
 function(layerof table name out)
@@ -49,8 +53,12 @@ foreach(tree engine frontend)
       endif()
       layerof(${tree}_layers ${header} below)
       if(below STREQUAL "")
+        if(tree STREQUAL "frontend" AND (header IN_LIST engine_public OR header MATCHES "^(platform|resources|version)$"))
+          continue()
+        endif()
         layerof(engine_layers ${header} engineheader)
-        if(tree STREQUAL "frontend" AND (NOT engineheader STREQUAL "" OR header MATCHES "^(platform|resources|version)$"))
+        if(tree STREQUAL "frontend" AND NOT engineheader STREQUAL "")
+          problem("${tree}/${file}: includes the engine's ${header}.h; the front end uses findmove.h only")
           continue()
         endif()
         problem("${tree}/${file}: includes ${header}.h, which is not below it")
