@@ -5,7 +5,8 @@
 # Layers, top first. A file belongs to the module of its name (main.cpp to "main"); it may include
 # the headers of modules with a smaller number, its own header and the standard library; a file of
 # the front end also the engine's public header findmove.h, platform.h, resources.h and the
-# generated version.h.
+# generated version.h. The services that only the tests use (testseam.h) are included by the
+# tests and by the Qt layer's qt/testseam.cpp alone, which only the tests link.
 cmake_minimum_required(VERSION 3.25)
 
 set(engine_layers position=1 threats=2 hashtable=2 search=3 parallel=4 findmove=5)
@@ -79,6 +80,19 @@ foreach(file ${sources})
   file(STRINGS ${SOURCE}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
   if(lines)
     problem("${file}: includes Qt; only platform/qt may")
+  endif()
+endforeach()
+
+# The test-only services stay out of the program.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/engine/* ${SOURCE}/frontend/* ${SOURCE}/tools/*
+     ${SOURCE}/resources/* ${SOURCE}/platform/*)
+foreach(file ${sources})
+  if(file STREQUAL "platform/qt/testseam.cpp" OR NOT file MATCHES "\\.(h|cpp)$")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"testseam\\.h\"")
+  if(lines)
+    problem("${file}: includes testseam.h; only the tests and platform/qt/testseam.cpp may")
   endif()
 endforeach()
 

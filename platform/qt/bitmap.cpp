@@ -9,13 +9,6 @@
 #include <cmath>
 
 #include "layer.h"
-#include "testseam.h"
-
-struct Bitmap {
-    QImage image;
-    Colour brush;
-    qreal ratio;
-};
 
 static QColor qcolour(Colour c) { return QColor(c.red, c.green, c.blue); }
 
@@ -74,12 +67,3 @@ void blitbitmap(Bitmap* b, int width, int height) {
                                    QRectF(0, 0, width * b->ratio, height * b->ratio));
 }
 
-Colour bitmappixel(const Bitmap* b, int x, int y) {
-    if (!b) return {0, 0, 0};
-    const int px = (int)std::floor((x + 0.5) * b->ratio), py = (int)std::floor((y + 0.5) * b->ratio);
-    if (!b->image.valid(px, py)) return {0, 0, 0};
-    QRgb c = b->image.pixel(px, py);
-    return {(std::uint8_t)qRed(c), (std::uint8_t)qGreen(c), (std::uint8_t)qBlue(c)};
-}
-
-QSize layer::bitmapsize(const Bitmap* b) { return b ? b->image.size() : QSize(); }

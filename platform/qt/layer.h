@@ -5,6 +5,8 @@
 // front end's client coordinates are the widget's own.
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QMargins>
 #include <QSize>
@@ -12,6 +14,13 @@
 
 #include "platform.h"
 
+struct Bitmap {
+    QImage image;  // at the screen's device pixel ratio
+    Colour brush;
+    qreal ratio;
+};
+
+class QAction;
 class QLabel;
 class QPainter;
 class QStatusBar;
@@ -64,6 +73,7 @@ extern ClientArea* client;
 extern QToolBar* toolbar;
 extern QStatusBar* statusbar;
 extern QPainter* paintpainter;  // the client's painter during onpaint, else null
+extern QHash<int, QAction*> menuitems;  // the menu's items by command id
 
 // Runs a command from the menu, a key, a button or a post.
 void dispatch(int id);
@@ -76,6 +86,6 @@ QString qtfilter(const FileFilter& f);
 QLabel* statuspart(int part);
 // The smallest client area: room for the toolbar's buttons, a board of small cells and the status bar.
 QSize minimumclient();
-// The bitmap's size in device pixels.
+// For the tests only (qt/testseam.cpp): the bitmap's size in device pixels.
 QSize bitmapsize(const Bitmap* b);
 }  // namespace layer

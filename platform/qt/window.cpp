@@ -30,7 +30,6 @@
 
 #include "layer.h"
 #include "resources.h"
-#include "testseam.h"
 
 #include "icon1.xpm"
 #include "toolbar.xpm"
@@ -42,6 +41,7 @@ ClientArea* client = nullptr;
 QToolBar* toolbar = nullptr;
 QStatusBar* statusbar = nullptr;
 QPainter* paintpainter = nullptr;
+QHash<int, QAction*> menuitems;
 bool (*commandfilter)(int) = nullptr;
 
 void dispatch(int id) {
@@ -52,7 +52,6 @@ void dispatch(int id) {
 
 using namespace layer;
 
-static QHash<int, QAction*> menuitems;
 static std::vector<QLabel*> statusparts;
 static QHash<int, QTimer*> timers;
 
@@ -312,12 +311,6 @@ bool createmainwindow(const char* title, int x, int y, int width, int height) {
     return true;
 }
 
-void setwindowrect(const Rect& outer) {
-    if (window) window->setouter(outer);
-}
-
-Rect windowrect() { return window ? window->outer() : Rect{0, 0, 0, 0}; }
-
 void clientsize(int& width, int& height) {
     width = height = 0;
     if (!window) return;
@@ -370,16 +363,6 @@ void checkmenuitem(int id, bool checked) {
 
 void enablemenuitem(int id, bool enabled) {
     if (QAction* a = menuitems.value(id)) a->setEnabled(enabled);
-}
-
-bool menuitemchecked(int id) {
-    QAction* a = menuitems.value(id);
-    return a && a->isChecked();
-}
-
-bool menuitemenabled(int id) {
-    QAction* a = menuitems.value(id);
-    return a && a->isEnabled();
 }
 
 static QKeySequence keysequence(const Accelerator& k) {
