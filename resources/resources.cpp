@@ -36,7 +36,6 @@ const CommandEntry commandtable[] = {
     {cmdcolumn1 + 5, nullptr, -1, nullptr},
     {cmdcolumn1 + 6, nullptr, -1, nullptr},
 };
-const int commandcount = sizeof commandtable / sizeof commandtable[0];
 
 const CommandEntry* findcommand(int id) {
     for (const CommandEntry& c : commandtable)

@@ -43,7 +43,6 @@ struct CommandEntry {
     const char* tooltip;  // its button's tooltip, or null
 };
 extern const CommandEntry commandtable[];
-extern const int commandcount;
 // The entry of id, or null.
 const CommandEntry* findcommand(int id);
 
