@@ -19,6 +19,7 @@ std::mutex statuslock;
 void (*reportline)(const char* line) = nullptr;
 std::FILE* searchlog = nullptr;
 std::string searchlogname = "dropstone.txt";
+std::string searchlogfault;
 
 void setstatustext(char* buffer, const char* line) {
     if (!buffer) return;
@@ -34,23 +35,57 @@ void copystatustext(const char* buffer, char* out) {
 
 void setsearchthreads(int n) { searchthreads = std::clamp(n, 1, maxsearchthreads); }
 
-void opensearchlog() {
+namespace {
+bool searchlogopened = false;  // opensearchlog has run
+
+// Sets searchlogfault for code, in words that say what the name is when it is no file to log in.
+void setlogfault(int code) {
+    struct stat st;
+    std::string reason = std::strerror(code);
+    if (lstat(searchlogname.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) reason = "it is a symbolic link";
+        else if (!S_ISREG(st.st_mode)) reason = "it is not a regular file";
+    }
+    searchlogfault = searchlogname + ": " + reason;
+}
+}  // namespace
+
+bool opensearchlog() {
     // Without a log the search runs all the same; the lines just go nowhere.
+    searchlogopened = true;
     searchlog = nullptr;
-    if (searchlogname.empty()) return;
+    searchlogfault.clear();
+    if (searchlogname.empty()) return true;
     // A symbolic link planted in a shared folder must not redirect the log into another file, and a
     // FIFO must not block the search: only a regular file, reached without a final link, is a log.
     const int fd = open(searchlogname.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                         0666);
-    if (fd < 0) return;
+    if (fd < 0) {
+        setlogfault(errno);
+        return false;
+    }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0 ||
-        !(searchlog = fdopen(fd, "w")))
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular || fcntl(fd, F_SETFL, 0) != 0 || !(searchlog = fdopen(fd, "w"))) {
+        const int code = errno;
         close(fd);
+        searchlogfault = searchlogname + ": " + (regular ? std::strerror(code) : "it is not a regular file");
+        return false;
+    }
+    return true;
+}
+
+bool flushsearchlog() {
+    if (!searchlog) return searchlogfault.empty();
+    if (std::fflush(searchlog) == 0 && !std::ferror(searchlog)) return true;
+    setlogfault(errno);
+    std::fclose(searchlog);
+    searchlog = nullptr;
+    return false;
 }
 
 void initengine() {
-    opensearchlog();
+    if (!searchlogopened) opensearchlog();
     buildlinetable();
     buildcelllines();
     buildkeytable();
@@ -161,7 +196,7 @@ void iterativedeepening(Position& p, double timelimit, int& movenumber, char* st
         setstatustext(statustext, line);
         if (searchlog) {
             std::fprintf(searchlog, "\n%s", line);
-            std::fflush(searchlog);
+            flushsearchlog();
         }
         if (reportline) reportline(line);
 

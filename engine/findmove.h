@@ -34,9 +34,19 @@ extern void (*reportline)(const char* line);
 
 extern std::FILE* searchlog;  // open for the life of the process (null if it can't be, or no name)
 extern std::string searchlogname;  // "dropstone.txt" unless the program names another; "" for none
-void opensearchlog();
+// Why the log is not written: "NAME: reason", set when it cannot be opened or a write to it fails
+// (it is then closed for good); "" while it is fine or when no log is asked for.
+extern std::string searchlogfault;
 
-// Opens the search log and builds every table; sets engineready. findmove calls it once.
+// Opens searchlogname, emptied; false when it names a log that cannot be opened (searchlogfault
+// says why). Only a regular file, reached without a final symbolic link, is opened.
+bool opensearchlog();
+
+// Flushes the log; on failure sets searchlogfault, closes the log and returns false.
+bool flushsearchlog();
+
+// Builds every table and, unless the program opened it already, opens the search log; sets
+// engineready. findmove calls it once.
 void initengine();
 
 // Returns the column (0 to 6) to play for colour (+1 yellow, -1 red) on board (42 cells, 6c + r).

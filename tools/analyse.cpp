@@ -68,6 +68,8 @@ void catchsignals() {
     action.sa_flags = 0;  // no SA_RESTART: a read of standard input ends at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A file over the size limit fails its write, which is reported, instead of ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool fourinaline(Bitboard m) {
@@ -159,6 +161,10 @@ bool outputfailed() {
     return true;
 }
 
+void logopenfailed() {
+    std::fprintf(stderr, "dropstone-analyse: cannot open the search log %s\n", searchlogfault.c_str());
+}
+
 void inputfailed(int code) {
     std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", std::strerror(code));
 }
@@ -180,6 +186,14 @@ InputLine fromstdin(std::string& text) {
 }
 
 }  // namespace
+
+bool logfailed() {
+    static bool said = false;
+    if (searchlogfault.empty()) return false;
+    if (!said) std::fprintf(stderr, "dropstone-analyse: cannot write the search log %s\n", searchlogfault.c_str());
+    said = true;
+    return true;
+}
 
 std::string shownposition(const std::string& text) {
     constexpr std::size_t shown = 64;  // more than any position of 42 moves
@@ -362,6 +376,10 @@ int analysemain(int argc, char** argv) {
     }
 
     searchlogname = logname;  // "": the search writes no log
+    if (!opensearchlog()) {
+        logopenfailed();
+        return 1;
+    }
     searchthreads = threads;
     catchsignals();
     if (benchmode) return bench();
@@ -390,7 +408,7 @@ int analysemain(int argc, char** argv) {
             continue;
         }
         const int result = analyseposition(text, board, colour, options, stdout);
-        if (outputfailed()) return 1;
+        if (outputfailed() || logfailed()) return 1;
         if (result != 0) return result;
     }
     return outputfailed() ? 1 : status;

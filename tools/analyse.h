@@ -47,6 +47,9 @@ std::string badpositionmessage(const std::string& text, const std::string& fault
 // Returns the exit status, as analysemain.
 int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next);
 
+// True once the search log could not be written; says so on standard error the first time.
+bool logfailed();
+
 // Solves the fixed bench set; the last line is "bench nodes N time T knps K".
 int bench();
 

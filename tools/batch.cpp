@@ -113,8 +113,7 @@ bool receivepart(int fd, std::string& part) {
 }  // namespace
 
 int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
-    const bool logging = !searchlogname.empty();
-    if (logging) opensearchlog();
+    const bool logging = searchlog != nullptr;  // the parent writes the workers' log parts
     std::fflush(nullptr);  // nothing buffered may be written twice by the children
 
     // SIGINT and SIGTERM reach the parent only while it reads input or waits for the workers, so
@@ -173,7 +172,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
             if (!r.error.empty()) std::fputs(r.error.c_str(), stderr);
             if (searchlog && !r.log.empty()) {
                 std::fwrite(r.log.data(), 1, r.log.size(), searchlog);
-                std::fflush(searchlog);
+                if (!flushsearchlog()) logfailed();
             }
             results.erase(it);
             ++printed;
@@ -198,7 +197,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
                 if (w.busy >= 0) kill(w.pid, SIGTERM);  // each ends its block with its best move
             forwarded = true;
         }
-        if (interrupted || writefailed) inputdone = true;
+        if (interrupted || writefailed || !searchlogfault.empty()) inputdone = true;
         for (Worker& w : workers) {
             while (w.busy < 0 && w.fd >= 0 && !inputdone) {
                 if (!haspending) {
@@ -276,6 +275,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
             w.busy = -1;
             if (ending != searchfinished) gone(w);  // it exits after its frame
         }
+        printready();  // before more positions go out: a failed write ends the input
     }
 
     bool anyleft = false;
@@ -300,7 +300,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
             failed = true;
         }
     }
-    if (writefailed) return 1;
+    if (writefailed || !searchlogfault.empty()) return 1;
     if (interrupted) return 130;
     if (!readerror.empty()) {
         std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", readerror.c_str());

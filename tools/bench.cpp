@@ -93,6 +93,7 @@ int bench() {
         char status[statustextsize] = "";
         const auto start = clock::now();
         findmove(board, colour, infiniteseconds, status, &stopsearch, 0, 0, 1, 0);
+        if (logfailed()) return 1;
         if (interrupted) return 130;
         const double t = std::chrono::duration<double>(clock::now() - start).count();
         total += nodes;

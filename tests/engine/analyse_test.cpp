@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,6 +214,50 @@ TEST(Analyse, LogOnlyWhenAsked) {
     EXPECT_EQ(run("ls -A " + folder).out, "search.log\n");
     EXPECT_EQ(readfile(folder + "/search.log").rfind("\n\nyellow to move\n", 0), 0u);
     EXPECT_NE(readfile(folder + "/search.log").find("\n\n\n\ndepth 1/0 move 3 value 1000 nodes 2 "), std::string::npos);
+}
+
+// A log that cannot be opened ends the run before any search; a failed write is said once and
+// ends the run, with or without --jobs, and the bench as well. Status 1 each time.
+TEST(Analyse, LogFailuresAreErrors) {
+    const ScratchFolder scratch("dropstone-analyse");
+    const std::string folder = scratch.path();
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((folder + "/folder").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("elsewhere", (folder + "/link").c_str()), 0);
+    struct Open {
+        const char* name;
+        const char* reason;
+    } opens[] = {
+        {"fifo", "it is not a regular file"},
+        {"folder", "it is not a regular file"},
+        {"link", "it is a symbolic link"},
+        {"missing/log", "No such file or directory"},
+    };
+    for (const Open& k : opens) {
+        const Result r = run("cd " + folder + " && timeout -s KILL 20 " ANALYSE " --time 0 --log " + k.name + " 44 2>&1");
+        EXPECT_EQ(r.status, 1) << k.name;
+        EXPECT_EQ(r.out, std::string("dropstone-analyse: cannot open the search log ") + k.name + ": " + k.reason + "\n");
+    }
+    EXPECT_EQ(run("ls " + folder).out, "fifo\nfolder\nlink\n");
+
+    // ulimit -f 1: the log may hold 512 bytes; the writes beyond fail with EFBIG.
+    const std::string said = "dropstone-analyse: cannot write the search log big.log: File too large\n";
+    struct Write {
+        const char* args;
+        size_t blocks;  // at most: those under way when the write failed
+    } writes[] = {
+        {"--time 0.2 4453 44 4", 1},
+        {"--jobs 2 --time 0.2 4453 44 4 3 5 43", 3},
+        {"--bench", 0},
+    };
+    for (const Write& k : writes) {
+        const Result r = run("cd " + folder + " && (ulimit -f 1; exec " ANALYSE " --log big.log " + k.args + ") 2>&1");
+        EXPECT_EQ(r.status, 1) << k.args;
+        EXPECT_EQ(count(r.out, said), 1u) << k.args << "\n" << r.out;
+        EXPECT_LE(count(r.out, "position "), k.blocks) << "the run ended: " << k.args;
+        EXPECT_EQ(r.out.find("bench nodes"), std::string::npos) << k.args;
+        unlink((folder + "/big.log").c_str());
+    }
 }
 
 // With noise, a repeat search whose alpha the table raised to the known value must still report
