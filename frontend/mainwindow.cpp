@@ -187,8 +187,10 @@ int programentry(const std::vector<std::string>& args) {
 void oncreate() {
     seedrandom(1);
     choosefolders();
-    // The engine opens its log at its first search.
-    searchlogname = makefoldersfor(searchlogpath()) ? searchlogpath() : "";
+    // The engine opens its log at its first search; a folder that cannot be made shows then as a
+    // log that cannot be written.
+    makefoldersfor(searchlogpath());
+    searchlogname = searchlogpath();
     creatememdc();
     acceptdroppedfiles();
     postcommand(cmdnewgame);

@@ -413,7 +413,15 @@ int callfindmove() {
     setsearchthreads(threadsforsearch());
     stopsearch = 0;
     if (searchcancel || movenow || gamegeneration != job.generation) stopsearch = 1;
-    return findmove(job.board, job.colour, seconds, statustext, &stopsearch, win, noise, b, analysis);
+    const int column = findmove(job.board, job.colour, seconds, statustext, &stopsearch, win, noise, b, analysis);
+    // A log that cannot be written is said once, in place of the search's last line; play goes on
+    // without it. The engine thread alone reads the fault and this copy.
+    static std::string shownfault;
+    if (!searchlogfault.empty() && searchlogfault != shownfault) {
+        shownfault = searchlogfault;
+        setstatustext(statustext, ("search log not written: " + searchlogfault).c_str());
+    }
+    return column;
 }
 
 void playenginemove(int column) {

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <mutex>
 #include <cstdio>
@@ -556,6 +557,44 @@ TEST_F(Turns, UseAllCoresAppliesToTheLevelsThatSearchUntilProven) {
     }
     useallcores = 0;
     searchthreads = 1;
+}
+
+// A search log that cannot be opened, or that fails a write, is said once in the status bar in
+// place of the search's last line; the engine plays all the same.
+TEST_F(Turns, ASearchLogThatCannotBeWrittenIsSaidOnce) {
+    std::signal(SIGXFSZ, SIG_IGN);  // as the game does: a write over the size limit fails
+    struct Case {
+        const char* name;
+        rlim_t sizelimit;  // for the log's writes
+        const char* said;
+    } cases[] = {
+        {"no-such-folder/dropstone.txt", RLIM_INFINITY,
+         "search log not written: no-such-folder/dropstone.txt: No such file or directory"},
+        {"small.txt", 200, "search log not written: small.txt: File too large"},
+    };
+    for (const Case& k : cases) {
+        oncommand(cmdnewgame);
+        harness::pump();
+        searchlogname = k.name;
+        opensearchlog();
+        rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = k.sizelimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        click(3);
+        ASSERT_TRUE(harness::waitfor(settled)) << k.name;
+        EXPECT_EQ(movecount, 2) << k.name << ": the engine moved";
+        EXPECT_EQ(status(), k.said);
+        click(3);
+        ASSERT_TRUE(harness::waitfor(settled)) << k.name;
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(movecount, 4) << k.name;
+        EXPECT_TRUE(reported()) << k.name << ": said once, then the engine's lines again: " << status();
+    }
+    searchlogname = "dropstone.txt";
+    opensearchlog();
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 // A message that names another search than the one now running is stale: it neither waits for
