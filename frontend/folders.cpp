@@ -65,7 +65,7 @@ std::string pagepath(const std::string& name) {
     std::vector<fs::path> folders{fs::current_path()};
     const std::string program = executablefolder();
     if (!program.empty()) {
-        folders.push_back(fs::path(program) / ".." / "share" / appfolder);
+        folders.push_back(fs::path(program) / DROPSTONE_DATAFROMBIN);
         folders.push_back(program);
     }
 #ifdef DROPSTONE_DATADIR

@@ -15,7 +15,8 @@ std::string optionspath();
 std::string searchlogpath();
 // Creates the folders that are to hold file; false when they cannot be made.
 bool makefoldersfor(const std::string& file);
-// The full name of a help page: the first of the current folder, the data folder beside the
-// program (../share/dropstone), the program's own folder (a build tree), the installed data
-// folder and the XDG data folders that holds it; the current folder's when none does.
+// The full name of a help page: the first of the current folder, the data folder as seen from the
+// program's folder (../share/games/dropstone from games/), the program's own folder (a build
+// tree), the installed data folder and the XDG data folders that holds it; the current folder's
+// when none does.
 std::string pagepath(const std::string& name);

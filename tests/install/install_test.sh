@@ -2,7 +2,10 @@
 # Checks of an installed Dropstone tree; the first argument names the check.
 #   install_test.sh tree TREE CMAKE BUILD APPID   install BUILD into TREE and check its files
 #   install_test.sh CHECK TREE APPID              desktop-entry, metainfo, mime-type, analyser, game
+# BINDIR and DATADIR name the programs' and the help pages' folders below the prefix (games and
+# share/games/dropstone unless the build was configured otherwise).
 set -euo pipefail
+bindir=${BINDIR:-games} datadir=${DATADIR:-share/games/dropstone}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # A check whose tool is missing is skipped (status 77), saying which package has it.
@@ -18,8 +21,8 @@ tree)
   rm -rf "$tree"
   DESTDIR=$tree "$cmake" --install "$build" --prefix /usr >/dev/null
   files=(
-    bin/dropstone bin/dropstone-analyse
-    share/dropstone/help2.htm share/dropstone/dstutorial.htm share/dropstone/dropstone.css
+    $bindir/dropstone $bindir/dropstone-analyse
+    $datadir/help2.htm $datadir/dstutorial.htm $datadir/dropstone.css
     share/applications/$appid.desktop
     share/metainfo/$appid.metainfo.xml
     share/mime/packages/$appid.xml
@@ -33,7 +36,7 @@ tree)
   for f in "${files[@]}"; do
     [ -s "$usr/$f" ] || fail "$f is not installed"
   done
-  for f in bin/dropstone bin/dropstone-analyse; do
+  for f in $bindir/dropstone $bindir/dropstone-analyse; do
     [ -x "$usr/$f" ] || fail "$f is not executable"
   done
   # Each PNG is as large as the folder it is in says (the width and height of its IHDR chunk).
@@ -91,7 +94,7 @@ analyser)
   # From an empty folder, the installed analyser solves a position with a forced win.
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  out=$(cd "$work" && "$usr/bin/dropstone-analyse" --solve 7422341735647741166133573473242566)
+  out=$(cd "$work" && "$usr/$bindir/dropstone-analyse" --solve 7422341735647741166133573473242566)
   grep -qx 'bestmove [1-7]' <<<"$out" || fail "no bestmove line in: $out"
   ;;
 game)
@@ -102,7 +105,7 @@ game)
   mkdir -m 700 "$work/cwd" "$work/home" "$work/runtime"
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
   export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen
-  help=$(cd "$work/cwd" && timeout 20 "$usr/bin/dropstone" --help) || fail "dropstone --help failed"
+  help=$(cd "$work/cwd" && timeout 20 "$usr/$bindir/dropstone" --help) || fail "dropstone --help failed"
   files=$(sed -n '/^Files:$/,$p' <<<"$help")
   named() { sed -n "s/^ *$1  *//p" <<<"$files" | head -n 1; }
   [ "$(named settings)" = "$XDG_CONFIG_HOME/dropstone/c4.ini" ] || fail "settings not in the config folder: $files"
@@ -110,13 +113,13 @@ game)
     || fail "search log not in the state folder: $files"
   for entry in "help page:help2.htm" "tutorial:dstutorial.htm"; do
     page=$(named "${entry%%:*}")
-    [ -f "$page" ] && [ "$(realpath "$page")" = "$(realpath "$share/dropstone/${entry#*:}")" ] \
+    [ -f "$page" ] && [ "$(realpath "$page")" = "$(realpath "$usr/$datadir/${entry#*:}")" ] \
       || fail "${entry%%:*} is not the installed ${entry#*:}: $files"
   done
 
   # Started and then sent SIGTERM, it closes as by its close box and writes c4.ini, in the config
   # folder only.  SIGTERM is sent once the game catches it (or blocks it for a thread of its own).
-  (cd "$work/cwd" && exec "$usr/bin/dropstone") &
+  (cd "$work/cwd" && exec "$usr/$bindir/dropstone") &
   game=$!
   takesterm() {
     local mask
