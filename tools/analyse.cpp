@@ -221,6 +221,8 @@ InputLine readpositionline(std::FILE* in, std::string& word) {
     std::size_t length = 0;
     bool inword = false, wordended = false, any = false;
     for (;;) {
+        // A line without end (from /dev/zero, say) never blocks a read: the signal is looked for here.
+        if (interrupted.load(std::memory_order_relaxed)) return InputLine::end;
         const int ch = std::getc(in);
         if (ch == EOF) {
             if (std::ferror(in)) return InputLine::error;

@@ -17,6 +17,7 @@ std::string shownposition(const std::string& text);
 inline constexpr std::size_t maxpositionline = 1000;
 
 // Reads one line of in: word receives its first word (at most maxpositionline characters are kept).
+// A signal (interrupted) ends it at once, as the end of the input.
 enum class InputLine { word, blank, toolong, end, error };
 InputLine readpositionline(std::FILE* in, std::string& word);
 

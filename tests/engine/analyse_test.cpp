@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +132,34 @@ TEST(Analyse, SignalEndsWithTheBestMove) {
         ASSERT_NE(last, std::string::npos) << text;
         const std::string move = depths.substr(last + 5, 1);
         EXPECT_EQ(text.substr(text.size() - 11), "bestmove " + move + "\n") << text;
+    }
+}
+
+// A line that never ends (/dev/full reads as endless zero bytes) is no reason to ignore a signal:
+// the run ends within a second, with or without --jobs.
+TEST(Analyse, SignalEndsTheReadOfAnEndlessLine) {
+    for (const char* jobs : {"1", "2"}) {
+        for (const int sig : {SIGINT, SIGTERM}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                dup2(open("/dev/full", O_RDONLY), 0);
+                execl(ANALYSE, ANALYSE, "--jobs", jobs, "--time", "0", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            kill(pid, sig);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            int status = 0;
+            pid_t done = 0;
+            while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+            EXPECT_NE(done, 0) << "--jobs " << jobs << " signal " << sig << ": still reading after a second";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << "--jobs " << jobs << " signal " << sig;
+        }
     }
 }
 
