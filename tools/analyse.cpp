@@ -153,13 +153,16 @@ bool reservestandarddescriptors() {
     return true;
 }
 
-// Ends the run when standard output could not take what was written.
+}  // namespace
+
 bool outputfailed() {
     if (!outputclosed && std::fflush(stdout) == 0 && !std::ferror(stdout)) return false;
     std::fprintf(stderr, "dropstone-analyse: cannot write the output: %s\n",
                  std::strerror(outputclosed ? EBADF : errno));
     return true;
 }
+
+namespace {
 
 void logopenfailed() {
     std::fprintf(stderr, "dropstone-analyse: cannot open the search log %s\n", searchlogfault.c_str());

@@ -48,6 +48,9 @@ std::string badpositionmessage(const std::string& text, const std::string& fault
 // Returns the exit status, as analysemain.
 int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next);
 
+// True when standard output could not take what was written, which it then says on standard error.
+bool outputfailed();
+
 // True once the search log could not be written; says so on standard error the first time.
 bool logfailed();
 

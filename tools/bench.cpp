@@ -99,9 +99,9 @@ int bench() {
         total += nodes;
         seconds += t;
         std::printf("%-40s nodes %12" PRId64 " time %.3f\n", text, nodes, t);
-        std::fflush(stdout);
+        if (outputfailed()) return 1;
     }
     std::printf("bench nodes %" PRId64 " time %.3f knps %.0f\n", total, seconds,
                 seconds > 0 ? total / seconds / 1000.0 : 0.0);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return outputfailed() ? 1 : 0;
 }

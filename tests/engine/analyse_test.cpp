@@ -65,6 +65,13 @@ TEST(Analyse, InputAndOutputFaults) {
     }
 }
 
+// The bench stops at its first failed write, with the message of every other failed write.
+TEST(Analyse, BenchReportsAWriteError) {
+    const Result r = run(ANALYSE " --bench 2>&1 >/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "dropstone-analyse: cannot write the output: No space left on device\n");
+}
+
 // A closed standard descriptor is never taken by a worker's socket or the log: with and without
 // --jobs a closed input or output ends the run with the message of a failed read or write, before
 // any search; a closed standard error changes nothing.
