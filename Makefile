@@ -42,15 +42,15 @@ test: build
 test-tsan: build
 	@cd $(BUILD) && ctest --output-on-failure -L tsan
 
-# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in $(BUILD)/asan;
-# the first report of either fails the run, and so does any leak (tests/lsan.supp: libraries'
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in $(BUILD)/asan
+# (but the package build, which builds without them); the first report of either fails the run, and so does any leak (tests/lsan.supp: libraries'
 # caches only).
 test-asan: deps
 	@cmake -S . -B $(BUILD)/asan -DDROPSTONE_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)/asan -j$(JOBS)
 	@cd $(BUILD)/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --output-on-failure -j$(JOBS) -LE slow
+	  ctest --output-on-failure -j$(JOBS) -LE 'slow|package'
 
 # The medium benchmark sets, solved and checked against their published results.
 check-solve: build
@@ -74,13 +74,11 @@ bench: build
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
-# A Debian package for /usr in $(BUILD)/package, built in a tree of its own with the programs only.
-package:
-	@scripts/install-deps package
-	@cmake -S . -B $(BUILD)/package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-	@cmake --build $(BUILD)/package -j$(JOBS) --target dropstone dropstone-analyse manpages
-	@cd $(BUILD)/package && cpack -G DEB >/dev/null && ls "$$PWD"/dropstone_*.deb
+# The Debian package (debian/), built by dpkg-buildpackage -us -uc -b, its tests included, in a
+# copy of the tree in $(BUILD)/package, then checked with lintian --pedantic. DEB_BUILD_OPTIONS
+# from the environment is passed on (DEB_BUILD_OPTIONS=nocheck builds it without the tests).
+package: deps
+	@scripts/build-package $(BUILD)/package
 
 clean:
 	rm -rf $(BUILD)
