@@ -215,6 +215,7 @@ void onsizing(Rect& outer) { outer = sizingrule(outer); }
 void onpaint() { blitbitmap(memdc, screenw, screenh); }
 
 void ontimer(int) {
+    if (!searchlinesshown()) return;
     char line[statustextsize];
     copystatustext(statustext, line);
     if (std::strcmp(line, lastshown) != 0) {

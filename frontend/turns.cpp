@@ -167,6 +167,8 @@ void startsearch(TurnEvent event) {
     job.colour = event == TurnEvent::hintstarts ? humancolor : computercolor;  // the side to move either way
     job.generation = gamegeneration;
     job.serial++;
+    // What a discarded search wrote after it was let go is never shown, not even for a moment.
+    if (searchcancel) setstatustext(statustext, "");
     searchcancel = 0;
     movenow = 0;
     // Quit leaves the message loop without destroying the window; joining at exit keeps the
@@ -478,9 +480,12 @@ void cancelsearch() {
     if (awaited) {
         searchcancel = 1;  // before stopsearch: the engine thread tests it after clearing stopsearch
         stopsearch = 1;
+        setstatusbartext(0, "");  // its line is of a search that no longer counts
     }
     step(TurnEvent::cancel);
 }
+
+bool searchlinesshown() { return !searchcancel; }
 
 void stopengine() {
     if (awaited) {

@@ -98,6 +98,9 @@ int callfindmove();
 void playenginemove(int column);
 // onprivate(enginemovemessage, ...) lands here.
 void enginemovearrived(std::int64_t value);
+// False from the moment a search is discarded until the next one starts: the lines that it still
+// writes into statustext are not shown.
+bool searchlinesshown();
 // Stops a running search and waits for its thread (exit); the person is to move again.
 void stopengine();
 // Called before anything replaces or changes the board: a running search is stopped and its

@@ -793,3 +793,51 @@ TEST(TurnSteps, SearchesStartFromRestAndAlwaysHaveAWayBack) {
     EXPECT_FALSE(turnstep(Turn::gameover, TurnEvent::cancel)) << "the box stays open";
     EXPECT_FALSE(turnstep(Turn::engine, TurnEvent::personmoved)) << "no person's move during the engine's";
 }
+
+// A search that New Game, Load, a dropped file, Back or Forward stopped shows nothing more: not the
+// line it showed, nor one it writes while it winds down, in the engine's part or the turn's.
+TEST_F(Turns, NoLineOfAStoppedSearchIsShown) {
+    const std::string file = gamefile();
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+    } cases[] = {
+        {"new game", [] { oncommand(cmdnewgame); }},
+        {"load",
+         [&] {
+             harness::scriptopen(file);
+             oncommand(cmdload);
+         }},
+        {"drop", [&] { ondroppedfiles({file}); }},
+        {"back", [] { oncommand(cmdtakeback); }},
+        {"forward", [] { oncommand(cmdforward); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setmoves("33");
+        if (std::string(c.name) == "forward") {
+            oncommand(cmdtakeback);  // something to replay
+            oncommand(cmdtakeback);
+        }
+        timelimit = forever;
+        setstatustext(statustext, "");
+        oncommand(cmdplay);
+        ASSERT_TRUE(harness::waitfor(reported));
+        ontimer(timerid);
+        ASSERT_EQ(scripted::statusbartext(0).rfind("depth ", 0), 0u) << "the search's line is shown";
+        c.command();
+        EXPECT_EQ(scripted::statusbartext(0), "");
+        setstatustext(statustext, "depth 9/9 move 1 value 0 nodes 1 time 0.01 hash 0.0 0.1kN/s");  // as it winds down
+        ontimer(timerid);
+        ASSERT_TRUE(harness::waitfor(settled));
+        ontimer(timerid);
+        EXPECT_EQ(scripted::statusbartext(0), "");
+        EXPECT_EQ(scripted::statusbartext(1).find("engine"), std::string::npos) << scripted::statusbartext(1);
+        // The next search's lines are shown again, from its first.
+        timelimit = 0;
+        oncommand(cmdplay);
+        ASSERT_TRUE(harness::waitfor(settled));
+        ontimer(timerid);
+        EXPECT_EQ(scripted::statusbartext(0).rfind("depth ", 0), 0u);
+    }
+}
