@@ -8,6 +8,7 @@
 #include "folders.h"
 #include "render.h"
 #include "resources.h"
+#include "status.h"
 #include "turns.h"
 #include "version.h"
 
@@ -16,16 +17,6 @@ char lastshown[statustextsize];
 namespace {
 
 inline constexpr int startupfilemessage = 2;  // onprivate code: load the file named on the command line
-
-// The engine's line, then whose turn it is at the right.
-int statusparts[2];
-
-void setparts(int width) {
-    const int turn = statustextwidth(widestturntext());
-    statusparts[0] = width > 2 * turn ? width - turn : width / 2;
-    statusparts[1] = -1;  // the rest of the bar
-    setstatusparts(statusparts, 2);
-}
 
 std::string startupfile;  // named on the command line, loaded once the start-up's commands ran
 
@@ -168,9 +159,9 @@ int programentry(const std::vector<std::string>& args) {
     loadaccelerators();
 
     int width = 0, height = 0;
-    clientsize(width, height);
+    clientsize(width, height);  // lays the window out, so the bars are made at the client's width
     createstatusbar();
-    setparts(width);
+    layoutstatus();
     createtoolbar(toolbarbuttons(), toolbarbuttoncount);
     // After New Game, the saved level and Randomize, which the creation posted.
     if (!startupfile.empty()) postprivate(startupfilemessage, 0);
@@ -206,7 +197,7 @@ void ondestroy() {
 
 void onsize(int width, int height) {
     setboardsize(width, height, windowsizedbysystem());
-    setparts(width);
+    layoutstatus();
     redraw(true);
 }
 
@@ -220,7 +211,7 @@ void ontimer(int) {
     copystatustext(statustext, line);
     if (std::strcmp(line, lastshown) != 0) {
         std::memcpy(lastshown, line, sizeof lastshown);
-        setstatusbartext(0, lastshown);
+        showengineline(lastshown);
     }
 }
 

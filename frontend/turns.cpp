@@ -17,6 +17,7 @@
 #include "resources.h"
 #include "savedgame.h"
 #include "settings.h"
+#include "status.h"
 
 std::atomic<int> thinking{0};
 char statustext[statustextsize];
@@ -147,6 +148,20 @@ bool gameisover() { return checkgameover(board) != 0; }
 
 const char* colourname(int colour) { return colour == 1 ? "Yellow" : "Red"; }
 
+// text with its "%1" replaced by what: whole sentences with a place for the word.
+std::string fill(const char* text, const std::string& what) {
+    std::string s = text;
+    const std::size_t at = s.find("%1");
+    return at == std::string::npos ? s : s.replace(at, 2, what);
+}
+
+// The engine's turn, for the colour it plays.
+std::vector<std::string> engineforms(const char* colour) {
+    if (analysismode)
+        return {fill("%1 to move — engine analysing", colour), fill("%1: engine analysing", colour), "Analysing"};
+    return {fill("%1 to move — engine thinking", colour), fill("%1: engine thinking", colour), "Thinking"};
+}
+
 // The board for assistive technology: the discs of each column from the bottom, then the turn.
 std::string boarddescription() {
     std::string text;
@@ -239,29 +254,30 @@ void redraw(bool full) {
     }
     drawboard(board, view, full);
     invalidatewindow();
-    setstatusbartext(1, turntext().c_str());
+    showturn(turnforms());
     setboarddescription("Board", boarddescription().c_str());
 }
 
-std::string turntext() {
+std::vector<std::string> turnforms() {
     int four[4];
-    if (findfour(board, four)) return std::string(colourname(board[four[0]])) + " wins";
-    if (checkgameover(board) == 2) return "Draw";
+    if (findfour(board, four)) return {fill("%1 wins", colourname(board[four[0]]))};
+    if (checkgameover(board) == 2) return {"Draw"};
+    const char* person = colourname(humancolor);
     switch (turn) {
-    case Turn::hint: return std::string(colourname(humancolor)) + " to move — finding a hint";
-    case Turn::engine:
-        if (analysismode) return std::string(colourname(computercolor)) + " to move — engine analysing";
-        return std::string(colourname(computercolor)) + " to move — engine thinking";
-    // Before Play has run, the person's move has already handed the turn (humancolor) on.
+    case Turn::hint:
+        return {fill("%1 to move — finding a hint", person), fill("%1: finding a hint", person), "Finding a hint"};
+    case Turn::engine: return engineforms(colourname(computercolor));
+    // Before Play has run, the person's move has already handed the turn (humancolor) on; while a
+    // discarded search ends, the engine's turn waits for it.
     case Turn::playposted:
-    case Turn::playdropped: return std::string(colourname(humancolor)) + " to move — engine thinking";
+    case Turn::stopping: return engineforms(person);
     default: break;
     }
-    if (twoplayers) return std::string(colourname(humancolor)) + " to move";
-    return std::string(colourname(humancolor)) + " to move — you";
+    if (twoplayers) return {fill("%1 to move", person)};
+    return {fill("%1 to move — you", person), fill("%1: your move", person), "Your move"};
 }
 
-const char* widestturntext() { return "Yellow to move — engine analysing"; }
+std::string turntext() { return turnforms().front(); }
 
 int dropdisc(int column, int colour) {
     const int r = placedisc(column, colour);
@@ -281,8 +297,8 @@ void resetgame() {
     thinking = 0;
     marks.lastdrop = -1;
     redraw(true);
-    for (int part = 0; part < 5; part++) setstatusbartext(part, "");
-    setstatusbartext(1, turntext().c_str());
+    clearstatus();
+    showturn(turnforms());
 }
 
 void newgame() {
@@ -480,7 +496,7 @@ void cancelsearch() {
     if (awaited) {
         searchcancel = 1;  // before stopsearch: the engine thread tests it after clearing stopsearch
         stopsearch = 1;
-        setstatusbartext(0, "");  // its line is of a search that no longer counts
+        showengineline("");  // its line is of a search that no longer counts
     }
     step(TurnEvent::cancel);
 }

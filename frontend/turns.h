@@ -63,10 +63,11 @@ Turn currentturn();
 
 // The record changed: the board is drawn anew with its marks, and the turn is shown.
 void redraw(bool full);
-// "Yellow to move — you", "Red to move — engine thinking", "Yellow wins", ...
+// Whose turn it is, in the forms the status bar can show, longest first: "Yellow to move — you",
+// "Yellow: your move", "Your move"; "Red to move — engine thinking", ...; "Yellow wins".
+std::vector<std::string> turnforms();
+// The longest form.
 std::string turntext();
-// The widest text turntext can give, for the status bar part that shows it.
-const char* widestturntext();
 // Drops colour into column and redraws: -1 if full, else checkgameover of the new board.
 int dropdisc(int column, int colour);
 // Empties the board, stops a running search, clears the status bar; the move list stays.

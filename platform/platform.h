@@ -73,10 +73,15 @@ inline constexpr int toolbarheight = 30;
 void createtoolbar(const ToolbarButton* buttons, int count);
 // The status bar lies over the bottom of the client area.
 void createstatusbar();
+// The parts end at their right edges, counted across statusbarwidth(); the last (or one whose
+// edge is -1) takes the rest of the bar.
 void setstatusparts(const int* rightedges, int count);
+// A part's text; where the part is too narrow for it, it is cut at a word and ends with an
+// ellipsis, and its tooltip holds the whole text.
 void setstatusbartext(int part, const char* text);
 int statusbarheight();            // the status bar's real height in pixels
-int statustextwidth(const char* text);  // the width the status bar needs to show text whole
+int statusbarwidth();             // the width its parts share
+int statustextwidth(const char* text);  // the width of a part that shows text whole
 
 // True while the window system decides the window's size (maximized, full screen).
 bool windowsizedbysystem();

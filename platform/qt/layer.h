@@ -21,6 +21,7 @@ struct Bitmap {
 };
 
 class QAction;
+class QFontMetrics;
 class QLabel;
 class QPainter;
 class QStatusBar;
@@ -84,6 +85,10 @@ extern bool (*commandfilter)(int id);
 QString qtfilter(const FileFilter& f);
 // The label that shows a part of the status bar, or null.
 QLabel* statuspart(int part);
+// What a part of the status bar shows of its text: the whole, or as much as fits, cut at a word
+// and ended with an ellipsis.
+QString shownstatustext(int part);
+QString elidedstatus(const QString& text, const QFontMetrics& fm, int width);
 // The smallest client area: room for the toolbar's buttons, a board of small cells and the status bar.
 QSize minimumclient();
 // For the tests only (qt/testseam.cpp): the bitmap's size in device pixels.

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QSizeGrip>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -460,51 +462,82 @@ void createstatusbar() {
     client->setMinimumSize(minimumclient());
 }
 
+// The bar lays its parts out from 2 pixels in, 6 apart, and keeps the size grip and a gap of 7
+// at the right; each part's share of the width counts one gap.
+constexpr int statusgap = 6;
+
+QString layer::elidedstatus(const QString& text, const QFontMetrics& fm, int width) {
+    if (fm.horizontalAdvance(text) <= width) return text;
+    const QString ellipsis = QString::fromUtf8("…");
+    // At the end of a word, without the separator before it.
+    for (qsizetype end = text.lastIndexOf(' '); end > 0; end = text.lastIndexOf(' ', end - 1)) {
+        QString head = text.left(end);
+        while (!head.isEmpty() && QString(" —:,").contains(head.back())) head.chop(1);
+        if (!head.isEmpty() && fm.horizontalAdvance(head + ellipsis) <= width) return head + ellipsis;
+    }
+    return fm.elidedText(text, Qt::ElideRight, width);  // one long word: cut in it, with the ellipsis
+}
+
+// A part of the status bar: it may be narrower than its text, which it then shows cut at a word
+// with an ellipsis; the tooltip holds the whole text.
+class StatusPart : public QLabel {
+public:
+    StatusPart() {
+        setTextFormat(Qt::PlainText);
+        setMinimumWidth(0);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QString shown() const { return elidedstatus(text(), fontMetrics(), contentsRect().width()); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        const QString s = shown();
+        if (s == text()) return QLabel::paintEvent(e);
+        QPainter p(this);
+        style()->drawItemText(&p, contentsRect(), int(alignment()), palette(), isEnabled(), s, foregroundRole());
+    }
+};
+
 void setstatusparts(const int* rightedges, int count) {
     if (!statusbar || count < 1) return;
-    while ((int)statusparts.size() < count) {
-        auto* label = new QLabel;
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(0);
-        statusbar->addWidget(label, 0);
-        statusparts.push_back(label);
-    }
-    while ((int)statusparts.size() > count) {
-        delete statusparts.back();
-        statusparts.pop_back();
-    }
-    // Each part ends at its right edge; the last one takes the rest of the bar.
-    int left = 0;
-    for (int i = 0; i < count; i++) {
-        QLabel* label = statusparts[i];
-        bool last = i == count - 1 || rightedges[i] < 0;
-        statusbar->removeWidget(label);
-        if (last) {
-            label->setMinimumWidth(0);
-            label->setMaximumWidth(QWIDGETSIZE_MAX);
-        } else {
-            label->setFixedWidth(std::max(0, rightedges[i] - left));
-            left = rightedges[i];
+    if ((int)statusparts.size() != count) {
+        for (QLabel* label : statusparts) delete label;
+        statusparts.clear();
+        for (int i = 0; i < count; i++) {
+            auto* label = new StatusPart;
+            statusbar->addWidget(label, i == count - 1 ? 1 : 0);  // the last one takes the rest
+            statusparts.push_back(label);
+            label->show();
         }
-        statusbar->addWidget(label, last ? 1 : 0);
-        label->show();
+    }
+    int left = 0;
+    for (int i = 0; i < count - 1 && rightedges[i] >= 0; i++) {
+        statusparts[i]->setFixedWidth(std::max(0, rightedges[i] - left - statusgap));
+        left = rightedges[i];
     }
 }
 
 void setstatusbartext(int part, const char* text) {
     if (QLabel* label = statuspart(part)) {
         label->setText(QString::fromUtf8(text));
-        label->setToolTip(label->text());  // the engine's line is wider than the window at its start size
+        label->setToolTip(label->text());  // the whole text, also where the part cuts it
     }
 }
 
 int statusbarheight() { return statusbar ? statusbar->sizeHint().height() : 0; }
 
+int statusbarwidth() {
+    if (!statusbar) return 0;
+    // The size grip hides itself while the window system sizes the window.
+    const auto* grip = statusbar->findChild<QSizeGrip*>();
+    const int tail =
+        grip && statusbar->isSizeGripEnabled() && !windowsizedbysystem() ? grip->sizeHint().width() + 7 : 0;
+    return std::max(0, statusbar->width() - 2 - tail + statusgap);
+}
+
 int statustextwidth(const char* text) {
-    QLabel probe;
-    probe.setText(QString::fromUtf8(text));
-    if (statusbar) probe.setFont(statusbar->font());
-    return probe.sizeHint().width() + 12;  // the label's own margins and the bar's spacing
+    const QFontMetrics fm(statusbar ? statusbar->font() : QApplication::font());
+    return fm.horizontalAdvance(QString::fromUtf8(text)) + statusgap;
 }
 
 bool windowsizedbysystem() {
@@ -515,6 +548,11 @@ void setboarddescription(const char* name, const char* description) {
     if (!client) return;
     client->setAccessibleName(QString::fromUtf8(name));
     client->setAccessibleDescription(QString::fromUtf8(description));
+}
+
+QString layer::shownstatustext(int part) {
+    auto* label = static_cast<StatusPart*>(statuspart(part));
+    return label ? label->shown() : QString();
 }
 
 QLabel* layer::statuspart(int part) {

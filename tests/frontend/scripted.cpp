@@ -36,6 +36,7 @@ std::optional<int> quit;
 int invalidatecount = 0;
 int blitcount = 0;
 std::map<int, std::string> statustexts;
+std::vector<int> partedges;
 int statussets = 0;
 std::string boardname;
 std::string boarddescriptiontext;
@@ -155,6 +156,7 @@ std::string statusbartext(int part) {
     return it == statustexts.end() ? std::string() : it->second;
 }
 int statusbarsets() { return statussets; }
+std::vector<int> statusbarparts() { return partedges; }
 
 void setclientsize(int width, int height) {
     clientw = width;
@@ -253,12 +255,13 @@ bool menuitemenabled(int id) {
 void loadaccelerators() {}
 void createtoolbar(const ToolbarButton*, int) {}
 void createstatusbar() {}
-void setstatusparts(const int*, int) {}
+void setstatusparts(const int* rightedges, int count) { partedges.assign(rightedges, rightedges + count); }
 void setstatusbartext(int part, const char* text) {
     statustexts[part] = text;
     statussets++;
 }
 int statusbarheight() { return 18; }
+int statusbarwidth() { return clientw; }
 int statustextwidth(const char* text) { return 6 * static_cast<int>(std::string(text).size()); }
 bool windowsizedbysystem() { return scripted::sizedbysystem; }
 void setboarddescription(const char* name, const char* description) {

@@ -23,9 +23,9 @@
 //                 (0 if none).
 //   Bitmap        a real pixel buffer: patternfill fills, ellipse fills the box by a simple
 //                 rasteriser and outlines it with 1-pixel black; blitbitmap counts its calls.
-//   Screen        1024 x 768; statusbarheight 18; status bar text recorded per part;
-//                 statustextwidth 6 pixels a character; the board's accessible name and
-//                 description recorded.
+//   Screen        1024 x 768; statusbarheight 18; status bar text and part edges recorded;
+//                 statusbarwidth the client width; statustextwidth 6 pixels a byte; the board's
+//                 accessible name and description recorded.
 //
 // reset() returns all of it to the start state; clearlogs() empties only the logs (boxes,
 // dialogs, documents, posted, status texts, counters) and keeps scripts and the menu.
@@ -78,6 +78,8 @@ int blits();
 // Text last set for a status bar part ("" if never), and how often any part was set.
 std::string statusbartext(int part);
 int statusbarsets();
+// The right edges of the status bar's parts, as last set.
+std::vector<int> statusbarparts();
 extern std::map<int, int> timers;  // running timers: id -> period
 
 // Events and the queue.

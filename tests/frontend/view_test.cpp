@@ -1,8 +1,10 @@
 // What the board shows besides the discs, whose turn the status bar names, the keys that drop
 // discs, the hint, and the board's description for assistive technology.
 #include <cstring>
+#include <functional>
 
 #include "fixture.h"
+#include "status.h"
 
 namespace {
 
@@ -170,4 +172,82 @@ TEST_F(FrontEnd, ARunningHintEndsWithAnyChangeOfTheBoard) {
     EXPECT_EQ(humancolor, 1) << "a hint swaps no colours, so none are swapped back";
     EXPECT_EQ(movecount, 0);
     for (int cell = 0; cell < 42; cell++) EXPECT_FALSE(same(at(cell, hintring), hintgreen)) << cell;
+}
+
+// The status bar at the start width and a wide one, in every state, beside the widest engine
+// line: the turn's part shows a form that fits whole, the longest one where the engine's line
+// keeps its room as well, and the two parts share the bar.
+TEST_F(FrontEnd, TheStatusBarFitsAtEveryWidthInEveryState) {
+    const std::string line = "depth 41/42 move 7 value -998 nodes 12345678901 time 12345.67 hash 100.0 12345.6kN/s";
+    struct Case {
+        const char* state;
+        std::function<void()> enter;
+        const char* wide;    // at 1024 pixels
+        const char* narrow;  // at 350, beside the engine's line
+        const char* alone;   // at 350 without one
+    } cases[] = {
+        {"person", [] {}, "Yellow to move — you", "Your move", "Yellow to move — you"},
+        {"play posted", [] { click(3); }, "Red to move — engine thinking", "Thinking", "Red to move — engine thinking"},
+        {"engine",
+         [] {
+             oncommand(cmdinfinite);
+             oncommand(cmdplay);
+         },
+         "Yellow to move — engine thinking", "Thinking", "Yellow to move — engine thinking"},
+        {"analysis",
+         [] {
+             oncommand(cmdanalysis);
+             oncommand(cmdplay);
+         },
+         "Yellow to move — engine analysing", "Analysing", "Yellow to move — engine analysing"},
+        {"hint",
+         [] {
+             oncommand(cmdinfinite);
+             oncommand(cmdhint);
+         },
+         "Yellow to move — finding a hint", "Finding a hint", "Yellow to move — finding a hint"},
+        {"two players", [] { oncommand(cmdtwoplayers); }, "Yellow to move", "Yellow to move", "Yellow to move"},
+        {"four",
+         [] {
+             moves({0, 1, 0, 1, 0, 1, 0});
+             redraw(false);
+         },
+         "Yellow wins", "Yellow wins", "Yellow wins"},
+        {"draw",
+         [] {
+             for (char c : std::string("635225526362463055346625240413104111010340")) move(c - '0');
+         },
+         "Draw", "Draw", "Draw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        oncommand(cmdnewgame);
+        c.enter();
+        struct Width {
+            int width;
+            bool engineline;
+            const char* expected;
+        } widths[] = {{1024, true, c.wide}, {350, true, c.narrow}, {350, false, c.alone}, {1024, false, c.wide}};
+        for (const Width& w : widths) {
+            SCOPED_TRACE(w.width);
+            SCOPED_TRACE(w.engineline);
+            scripted::setclientsize(w.width, 346);
+            showengineline(w.engineline ? line : "");
+            const std::string turn = scripted::statusbartext(1);
+            EXPECT_EQ(turn, w.expected);
+            const std::vector<int> edges = scripted::statusbarparts();
+            ASSERT_EQ(edges.size(), 2u);
+            EXPECT_EQ(edges[1], -1);
+            EXPECT_EQ(edges[0] + statustextwidth(turn.c_str()), w.width) << "the turn's part fits it";
+            if (w.width == 1024 && w.engineline) {
+                EXPECT_GE(edges[0], statustextwidth(line.c_str()));
+            }
+            EXPECT_EQ(scripted::statusbartext(0), w.engineline ? line : "");
+        }
+        stopengine();
+        scripted::pump();
+        twoplayers = 0;
+        oncommand(cmdbeginner);
+    }
+    scripted::setclientsize(344, 346);
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -40,6 +41,7 @@
 #include "turns.h"
 #include "resources.h"
 #include "settings.h"
+#include "status.h"
 #include "testseam.h"
 
 using namespace layer;
@@ -250,6 +252,70 @@ TEST(Window, StatusBarShowsEachNewEngineLine) {
     setstatustext(statustext, "calling findmove");
     EXPECT_TRUE(waitfor([&] { return part->text() == "calling findmove"; }, 1000));
     EXPECT_EQ(statusbar->geometry().bottom(), client->height() - 1);
+}
+
+// The status bar at the start width and a wide one, with the longest texts: the parts lie side by
+// side within the bar, each shows its text whole or cut at a word with an ellipsis, and the
+// tooltips keep the whole texts.
+TEST(Window, TheStatusBarsPartsFitTheirTexts) {
+    const std::string line = "depth 41/42 move 7 value -998 nodes 12345678901 time 12345.67 hash 100.0 12345.6kN/s";
+    const std::vector<std::string> analysing = {"Yellow to move — engine analysing", "Yellow: engine analysing",
+                                                "Analysing"};
+    const std::vector<std::string> loaded = {"a-game-with-a-long-name.c4 loaded: 23 moves, Forward (→) replays them",
+                                             "a-game-with-a-long-name.c4 loaded: 23 moves"};
+    struct Case {
+        int width;
+        std::vector<std::string> forms;
+        std::string engine;
+        QString turn;  // what the turn's part shows
+    } cases[] = {
+        {1024, analysing, line, "Yellow to move — engine analysing"},
+        {350, analysing, line, "Analysing"},
+        {350, analysing, "", "Yellow to move — engine analysing"},
+        {350, loaded, "", "a-game-with-a-long-name.c4 loaded: 23 moves"},
+        {1024, loaded, line, QString::fromStdString(loaded[1])},
+        {1400, loaded, line, QString::fromStdString(loaded[0])},
+        {200, loaded, "", ""},  // too narrow for any form: cut as well
+    };
+    const QRect home = statusbar->geometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.forms.back());
+        statusbar->setGeometry(home.left(), home.top(), c.width, home.height());
+        showturn(c.forms);
+        showengineline(c.engine);
+        statusbar->layout()->activate();
+        QLabel* engine = statuspart(0);
+        QLabel* turn = statuspart(1);
+        ASSERT_TRUE(engine && turn);
+        EXPECT_GE(engine->geometry().left(), 0);
+        EXPECT_LT(engine->geometry().right(), turn->geometry().left());
+        EXPECT_LT(turn->geometry().right(), c.width);
+        if (!c.turn.isEmpty()) {
+            EXPECT_EQ(shownstatustext(1).toStdString(), c.turn.toStdString());
+        }
+        for (int part : {0, 1}) {
+            QLabel* label = statuspart(part);
+            const QString text = label->text(), shown = shownstatustext(part);
+            EXPECT_EQ(label->toolTip(), text) << part;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << part;
+            if (shown == text) continue;
+            ASSERT_TRUE(shown.endsWith(QString::fromUtf8("…"))) << shown.toStdString();
+            const QString head = shown.chopped(1);
+            EXPECT_TRUE(text.startsWith(head)) << shown.toStdString();
+            // At a word, unless not even the first word fits with the ellipsis.
+            const QString first = text.left(text.indexOf(' ')) + QString::fromUtf8("…");
+            if (label->fontMetrics().horizontalAdvance(first) <= label->contentsRect().width()) {
+                EXPECT_TRUE(QString(" —:,").contains(text.at(head.size()))) << "cut at a word: " << shown.toStdString();
+            }
+        }
+        if (c.width >= 1024) {
+            EXPECT_EQ(shownstatustext(0).toStdString(), c.engine) << "the whole line";
+        }
+    }
+    statusbar->setGeometry(home);
+    showengineline("");
+    redraw(false);
 }
 
 TEST(Window, BoardIs42BlackCirclesOnDarkGrey) {

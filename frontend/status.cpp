@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The status bar's two parts and the turn's form that fits.
+#include "status.h"
+
+#include <algorithm>
+
+#include "platform.h"
+
+namespace {
+
+std::string engineline;
+std::vector<std::string> turnforms{""};
+
+// A line as wide as the engine writes in a long search: the room it keeps whatever its digits.
+const char widestline[] = "depth 41/42 move 7 value -998 nodes 12345678901 time 12345.67 hash 100.0 12345.6kN/s";
+
+void layout() {
+    const int width = statusbarwidth();
+    const std::size_t form = fittingform(turnforms, engineline.empty() ? 0 : enginelineroom(), width);
+    const int turn = statustextwidth(turnforms[form].c_str());
+    const int edges[2] = {std::max(0, width - turn), -1};  // the turn's part takes the rest of the bar
+    setstatusparts(edges, 2);
+    setstatusbartext(0, engineline.c_str());
+    setstatusbartext(1, turnforms[form].c_str());
+}
+
+}  // namespace
+
+int enginelineroom() { return statustextwidth(widestline); }
+
+std::size_t fittingform(const std::vector<std::string>& forms, int engineroom, int width) {
+    for (std::size_t i = 0; i < forms.size(); i++)
+        if (engineroom + statustextwidth(forms[i].c_str()) <= width) return i;
+    return forms.empty() ? 0 : forms.size() - 1;
+}
+
+void layoutstatus() { layout(); }
+
+void showengineline(const std::string& line) {
+    engineline = line;
+    layout();
+}
+
+void showturn(const std::vector<std::string>& forms) {
+    turnforms = forms.empty() ? std::vector<std::string>{""} : forms;
+    layout();
+}
+
+void clearstatus() {
+    engineline.clear();
+    for (int part = 0; part < 5; part++) setstatusbartext(part, "");
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The status bar: the engine's line in part 0 at the left, whose turn it is in part 1 at the right.
+//
+// The turn comes in forms, from the longest to the shortest. The one shown is the longest that
+// leaves room for a whole engine line beside it (or fills the bar alone while there is no engine
+// line), else the shortest; the engine's line takes the rest of the bar, and where it is cut the
+// platform ends it with an ellipsis and keeps the whole line in the tooltip.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The bar's width changed, or it was just made: the parts are laid out anew.
+void layoutstatus();
+// The engine's latest line ("" for none).
+void showengineline(const std::string& line);
+// Whose turn it is, in its forms, longest first.
+void showturn(const std::vector<std::string>& forms);
+// Every part emptied, as a new game leaves the bar.
+void clearstatus();
+
+// The room an engine line is given: that of the widest line the engine writes.
+int enginelineroom();
+// The form of forms that the bar shows beside an engine line of engineroom pixels (0: none) in a
+// bar of width pixels.
+std::size_t fittingform(const std::vector<std::string>& forms, int engineroom, int width);
