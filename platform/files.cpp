@@ -86,6 +86,23 @@ bool linkin(int fd, std::string& temp, const std::string& target) {
     return std::rename(temp.c_str(), target.c_str()) == 0;
 }
 
+// The file that name stands for: through symbolic links, each read against its own folder, to a
+// file that exists or is to be made. False with errno ELOOP for a loop, or the error of readlink.
+bool linktarget(const std::string& name, std::string& target) {
+    target = name;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = readlink(target.c_str(), to.data(), to.size());
+        if (n < 0) return false;
+        to.resize(static_cast<std::size_t>(n));
+        target = to[0] == '/' ? to : folderof(target) + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 std::string homefolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
@@ -103,11 +120,11 @@ std::string basefolder(const char* variable, const char* fallback) {
 }  // namespace
 
 bool savefile(const std::string& name, const std::string& contents, std::string& reason) {
-    // Through a link, the file it names is replaced and the link stays.
-    std::string target = name;
-    if (char* real = realpath(name.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
+    // Through a link, the file it names is replaced (or made) and the link stays.
+    std::string target;
+    if (!linktarget(name, target)) {
+        reason = errno == ELOOP ? "it is a loop of symbolic links" : errnotext(errno);
+        return false;
     }
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;

@@ -146,8 +146,9 @@ int screenheight();
 
 // Replaces the file name with contents, or leaves it exactly as it was: the text goes into a new
 // file in the same folder that takes the name only once it is complete and on disk. Through a
-// symbolic link the file it names is replaced; a replaced file keeps its permissions. False, with
-// the reason in words, when the file was not replaced.
+// symbolic link the file it names is replaced, or made when there is none yet; a loop of links is
+// refused. A replaced file keeps its permissions. False, with the reason in words, when the file
+// was not replaced.
 bool savefile(const std::string& name, const std::string& contents, std::string& reason);
 
 // Reads a regular file of at most limit bytes. Never blocks on a FIFO or a device: anything but

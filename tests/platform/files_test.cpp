@@ -131,6 +131,34 @@ TEST_F(Files, RefusesToReplaceWhatIsNotAFile) {
     EXPECT_EQ(reason, std::string("no new file can be made in its folder: ") + std::strerror(ENOENT));
 }
 
+// Through a symbolic link, the file it names is saved (and made when it is not there yet), and the
+// link stays a link; a loop of links is refused.
+TEST_F(Files, SavesThroughLinksAndRefusesLoops) {
+    fs::create_directory("sub");
+    write("there.c4", "old");
+    ASSERT_EQ(symlink("there.c4", "link.c4"), 0);
+    ASSERT_EQ(symlink("new.c4", "dangling.c4"), 0);
+    ASSERT_EQ(symlink("../made.c4", "sub/up.c4"), 0);  // read against its own folder
+    ASSERT_EQ(symlink("sub/up.c4", "twice.c4"), 0);
+    struct Case {
+        const char* name;
+        const char* file;  // what it names
+    } cases[] = {{"link.c4", "there.c4"}, {"dangling.c4", "new.c4"}, {"twice.c4", "made.c4"}};
+    for (const Case& k : cases) {
+        std::string reason;
+        EXPECT_TRUE(savefile(k.name, game, reason)) << k.name << ": " << reason;
+        EXPECT_TRUE(fs::is_symlink(k.name)) << k.name;
+        EXPECT_EQ(read(k.file), game) << k.name;
+    }
+    ASSERT_EQ(symlink("loop2.c4", "loop1.c4"), 0);
+    ASSERT_EQ(symlink("loop1.c4", "loop2.c4"), 0);
+    std::string reason;
+    EXPECT_FALSE(savefile("loop1.c4", game, reason));
+    EXPECT_EQ(reason, "it is a loop of symbolic links");
+    EXPECT_TRUE(fs::is_symlink("loop1.c4"));
+    EXPECT_TRUE(fs::is_symlink("loop2.c4"));
+}
+
 TEST_F(Files, ReadsOnlySmallRegularFilesAndNeverBlocks) {
     write("small.c4", "3 -1");
     write("large.c4", std::string(101, ' '));
