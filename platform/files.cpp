@@ -40,24 +40,31 @@ bool writeall(int fd, const std::string& text) {
     return true;
 }
 
+// Temporary names: ".c4-" and eight of these letters, beside the target.
+const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char temporaryprefix[] = ".c4-";
+constexpr std::size_t temporaryletters = 8;
+
 // A short name beside the target, so that a target name of any legal length still works.
 std::string temporaryname(const std::string& folder) {
     static std::mt19937 random{std::random_device{}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = folder + "/.c4-";
-    for (int i = 0; i < 8; i++) name += letters[random() % (sizeof letters - 1)];
+    std::string name = folder + "/" + temporaryprefix;
+    for (std::size_t i = 0; i < temporaryletters; i++) name += letters[random() % (sizeof letters - 1)];
     return name;
 }
 
-// Opens a new, empty file in folder for writing. Where the file system offers it, the file has no
-// name until linkin gives it one, so a save killed midway leaves nothing behind; otherwise it has a
-// short temporary name (temp). The mode is 0666 less the umask, as for any new file.
+// Opens a new, empty file in folder for writing. Where the file system offers it (and /proc lets
+// it be named later), the file has no name until nametemporary gives it one, so a save killed
+// while writing leaves nothing behind; otherwise it has a short temporary name (temp). The mode is
+// 0666 less the umask, as for any new file.
 int opennew(const std::string& folder, std::string& temp) {
     temp.clear();
 #ifdef O_TMPFILE
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+    if (access("/proc/self/fd", X_OK) == 0) {
+        const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+    }
 #endif
     for (int attempt = 0; attempt < 100; attempt++) {
         temp = temporaryname(folder);
@@ -67,23 +74,17 @@ int opennew(const std::string& folder, std::string& temp) {
     return -1;
 }
 
-// Gives the complete file its final name. An unnamed file is linked in under the target's name
-// when there is none yet, else under a short temporary one that then replaces the target.
-bool linkin(int fd, std::string& temp, const std::string& target) {
-    if (temp.empty()) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-        if (errno != EEXIST) return false;
-        for (int attempt = 0;; attempt++) {
-            temp = temporaryname(folderof(target));
-            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-            if (errno != EEXIST || attempt == 100) {
-                temp.clear();
-                return false;
-            }
-        }
+// Gives an unnamed file (temp empty) a short temporary name beside target.
+bool nametemporary(int fd, std::string& temp, const std::string& target) {
+    if (!temp.empty()) return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; attempt++) {
+        temp = temporaryname(folderof(target));
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) break;
     }
-    return std::rename(temp.c_str(), target.c_str()) == 0;
+    temp.clear();
+    return false;
 }
 
 // The file that name stands for: through symbolic links, each read against its own folder, to a
@@ -136,8 +137,9 @@ bool savefile(const std::string& name, const std::string& contents, std::string&
         reason = errnotext(errno);
         return false;
     }
+    const std::string folder = folderof(target);
     std::string temp;
-    const int fd = opennew(folderof(target), temp);
+    const int fd = opennew(folder, temp);
     if (fd < 0) {
         reason = "no new file can be made in its folder: " + errnotext(errno);
         return false;
@@ -148,9 +150,15 @@ bool savefile(const std::string& name, const std::string& contents, std::string&
             [[maybe_unused]] const int ignored = fchown(fd, old.st_uid, old.st_gid);
         }
     }
-    bool ok = writeall(fd, contents) && fsync(fd) == 0 && linkin(fd, temp, target);
+    // Every step that can fail comes before the rename, the close included: once the target is
+    // replaced, the save has succeeded.
+    bool ok = writeall(fd, contents) && fsync(fd) == 0 && nametemporary(fd, temp, target);
     int code = ok ? 0 : errno;
     if (close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         code = errno;
     }
@@ -160,7 +168,7 @@ bool savefile(const std::string& name, const std::string& contents, std::string&
         return false;
     }
     // The new name reaches the disk with the folder.
-    const int dir = open(folderof(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);

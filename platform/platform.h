@@ -148,7 +148,7 @@ int screenheight();
 // file in the same folder that takes the name only once it is complete and on disk. Through a
 // symbolic link the file it names is replaced, or made when there is none yet; a loop of links is
 // refused. A replaced file keeps its permissions. False, with the reason in words, when the file
-// was not replaced.
+// was not replaced. Works without /proc, too.
 bool savefile(const std::string& name, const std::string& contents, std::string& reason);
 
 // Reads a regular file of at most limit bytes. Never blocks on a FIFO or a device: anything but

@@ -9,14 +9,32 @@
 #include <sstream>
 #include <string>
 
+#include <atomic>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform.h"
 
 namespace fs = std::filesystem;
+
+// The next close of a regular file fails, after closing it, as a close on a network file system
+// can. The program's own close stands in for the C library's in this test program.
+std::atomic<bool> failnextclose{false};
+extern "C" int close(int fd) {
+    struct stat st;
+    const bool fail = failnextclose && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const int result = static_cast<int>(syscall(SYS_close, fd));
+    if (!fail) return result;
+    failnextclose = false;
+    errno = EIO;
+    return -1;
+}
 
 namespace {
 
@@ -131,6 +149,18 @@ TEST_F(Files, RefusesToReplaceWhatIsNotAFile) {
     EXPECT_EQ(reason, std::string("no new file can be made in its folder: ") + std::strerror(ENOENT));
 }
 
+// A close that fails comes before the rename: the old file stays and the save says it failed.
+TEST_F(Files, AFailedCloseLeavesTheOldFile) {
+    write("game.c4", "good old game");
+    failnextclose = true;
+    std::string reason;
+    EXPECT_FALSE(savefile("game.c4", game, reason));
+    failnextclose = false;
+    EXPECT_EQ(reason, std::strerror(EIO));
+    EXPECT_EQ(read("game.c4"), "good old game");
+    EXPECT_EQ(entries(), 1);
+}
+
 // Through a symbolic link, the file it names is saved (and made when it is not there yet), and the
 // link stays a link; a loop of links is refused.
 TEST_F(Files, SavesThroughLinksAndRefusesLoops) {
@@ -157,6 +187,40 @@ TEST_F(Files, SavesThroughLinksAndRefusesLoops) {
     EXPECT_EQ(reason, "it is a loop of symbolic links");
     EXPECT_TRUE(fs::is_symlink("loop1.c4"));
     EXPECT_TRUE(fs::is_symlink("loop2.c4"));
+}
+
+// Without /proc (hidden here under an empty file system, in a mount namespace of a child process)
+// a save still replaces the file, through a named temporary file.
+TEST_F(Files, SavesWithoutProc) {
+    write("game.c4", "good old game");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A mount namespace of our own; without the right to one (a container), the test is skipped.
+        if (unshare(CLONE_NEWNS) != 0) {
+            const uid_t uid = geteuid();
+            const gid_t gid = getegid();
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(77);
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+        }
+        // Private first, so that the mount below can never reach the machine's own /proc.
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
+        if (mount("none", "/proc", "tmpfs", 0, nullptr) != 0) _exit(77);
+        if (access("/proc/self/fd", F_OK) == 0) _exit(3);
+        std::string reason;
+        const bool saved = savefile("game.c4", game, reason);
+        _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(fs::exists("/proc/self/fd")) << "the machine's /proc is untouched";
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read("game.c4"), game);
+    EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(Files, ReadsOnlySmallRegularFilesAndNeverBlocks) {
