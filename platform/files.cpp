@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -51,6 +53,31 @@ std::string temporaryname(const std::string& folder) {
     std::string name = folder + "/" + temporaryprefix;
     for (std::size_t i = 0; i < temporaryletters; i++) name += letters[random() % (sizeof letters - 1)];
     return name;
+}
+
+bool istemporaryname(const char* name) {
+    const std::size_t prefix = sizeof temporaryprefix - 1;
+    if (std::strncmp(name, temporaryprefix, prefix) != 0 || std::strlen(name) != prefix + temporaryletters) return false;
+    for (const char* p = name + prefix; *p; p++)
+        if (!std::strchr(letters, *p)) return false;
+    return true;
+}
+
+// A save killed between naming its new file and the rename leaves the file under its temporary
+// name; the next save into the folder removes such files of ours once they are a minute old (a
+// younger one may belong to a save still under way).
+void removestaletemporaries(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const time_t now = time(nullptr);
+    while (const dirent* e = readdir(dir)) {
+        if (!istemporaryname(e->d_name)) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime < now - 60)
+            unlinkat(dirfd(dir), e->d_name, 0);
+    }
+    closedir(dir);
 }
 
 // Opens a new, empty file in folder for writing. Where the file system offers it (and /proc lets
@@ -138,6 +165,7 @@ bool savefile(const std::string& name, const std::string& contents, std::string&
         return false;
     }
     const std::string folder = folderof(target);
+    removestaletemporaries(folder);
     std::string temp;
     const int fd = opennew(folder, temp);
     if (fd < 0) {

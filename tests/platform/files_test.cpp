@@ -149,6 +149,26 @@ TEST_F(Files, RefusesToReplaceWhatIsNotAFile) {
     EXPECT_EQ(reason, std::string("no new file can be made in its folder: ") + std::strerror(ENOENT));
 }
 
+// A save killed between naming its new file and the rename leaves a temporary ".c4-" name: the
+// next save into that folder removes ours once they are a minute old, and nothing else.
+TEST_F(Files, StaleTemporaryFilesAreRemoved) {
+    const char* const stale = ".c4-abcdefgh";
+    const char* const young = ".c4-ijklmnop";
+    const char* const others[] = {".c4-short", ".c4-ABCDEFGH", "c4-abcdefgh"};
+    for (const char* name : {stale, young}) write(name, game);
+    for (const char* name : others) write(name, game);
+    fs::create_directory(".c4-qrstuvwx");  // not a file of ours
+    const timespec old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+    for (const char* name : {stale, others[0], others[1], others[2], ".c4-qrstuvwx"})
+        ASSERT_EQ(utimensat(AT_FDCWD, name, old, AT_SYMLINK_NOFOLLOW), 0);
+    std::string reason;
+    ASSERT_TRUE(savefile("game.c4", game, reason)) << reason;
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(young)) << "a save under way may still own it";
+    for (const char* name : others) EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_TRUE(fs::is_directory(".c4-qrstuvwx"));
+}
+
 // A close that fails comes before the rename: the old file stays and the save says it failed.
 TEST_F(Files, AFailedCloseLeavesTheOldFile) {
     write("game.c4", "good old game");
