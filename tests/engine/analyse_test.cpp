@@ -280,13 +280,15 @@ TEST(Analyse, LogFailuresAreErrors) {
 
     // ulimit -f 1: the log may hold 512 bytes; the writes beyond fail with EFBIG.
     const std::string said = "dropstone-analyse: cannot write the search log big.log: File too large\n";
+    // Each search logs at least 221 bytes (its board and a line), so the third write fails at the
+    // latest; with --jobs the searches under way then still end.
     struct Write {
         const char* args;
-        size_t blocks;  // at most: those under way when the write failed
+        size_t blocks;  // at most
     } writes[] = {
-        {"--time 0.2 4453 44 4", 1},
-        {"--jobs 2 --time 0.2 4453 44 4 3 5 43", 3},
-        {"--bench", 0},
+        {"--time 0.1 4453 44 4 3 5 43", 3},
+        {"--jobs 2 --time 0.1 4453 44 4 3 5 43 34 45", 5},
+        {"--bench", 3},
     };
     for (const Write& k : writes) {
         const Result r = run("cd " + folder + " && (ulimit -f 1; exec " ANALYSE " --log big.log " + k.args + ") 2>&1");
