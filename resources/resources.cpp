@@ -135,7 +135,10 @@ static const DialogControl aboutcontrols[] = {
      "and an evaluation by who fills the\n"
      "board last.\n"
      "\n"
-     "Yellow moves first. Have fun!"},
+     "Yellow moves first. Have fun!\n"
+     "\n"
+     "Free software under the GNU GPL,\n"
+     "version 3 or later."},
     {ControlKind::picture, -1, 8, 8, 133, 49, "1"},
 };
 

@@ -2,6 +2,7 @@
 // menu, keys, file filters and the About template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,13 @@ TEST(Resources, AboutTemplate) {
         }
         if (c.kind == ControlKind::picture) pictures++;
         if (c.kind == ControlKind::statictext) {
-            EXPECT_NE(std::string(c.text).find("2.0"), std::string::npos);
+            const std::string text = c.text;
+            EXPECT_NE(text.find("2.0"), std::string::npos);
+            // The licence comes last, and every line fits the control's 8-unit line height.
+            const std::string licence = "\n\nFree software under the GNU GPL,\nversion 3 or later.";
+            ASSERT_GE(text.size(), licence.size());
+            EXPECT_EQ(text.substr(text.size() - licence.size()), licence);
+            EXPECT_LE(8 * (1 + std::count(text.begin(), text.end(), '\n')), c.cy);
         }
     }
     EXPECT_EQ(buttons, 1);

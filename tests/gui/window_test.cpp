@@ -481,6 +481,10 @@ TEST(Window, AboutClosesWithOkAndEnterOnly) {
         ASSERT_TRUE(picture && text);
         EXPECT_EQ(picture->size(), QSize(200, 79));
         EXPECT_TRUE(text->text().contains("2.0"));
+        EXPECT_TRUE(text->text().endsWith("Free software under the GNU GPL,\nversion 3 or later."));
+        // Every line shows whole in the dialog's font.
+        EXPECT_GE(text->width(), text->sizeHint().width());
+        EXPECT_GE(text->height(), text->sizeHint().height());
         QPushButton* ok = d->findChild<QPushButton*>();
         ASSERT_TRUE(ok);
         EXPECT_EQ(ok->text(), "OK");

@@ -28,7 +28,7 @@ tree)
     share/mime/packages/$appid.xml
     share/icons/hicolor/scalable/apps/$appid.svg
     share/icons/hicolor/symbolic/apps/$appid-symbolic.svg
-    share/doc/dropstone/README.md
+    share/doc/dropstone/README.md share/doc/dropstone/COPYING
     share/man/man6/dropstone.6.gz share/man/man6/dropstone-analyse.6.gz
   )
   sizes=(16 22 24 32 48 64 128 256 512)
