@@ -104,6 +104,24 @@ TEST_F(Parallel, ValuesAgreeWithOneThreadAndTheSets) {
     }
 }
 
+// As many threads as the machine has, and at least 16: a helper that finishes the root before the
+// main thread does must not cut the main thread's root, which then has no move to report.
+TEST_F(Parallel, ManyThreadsAlwaysReportAMoveOfTheProvenValue) {
+    const int threads = std::min(maxsearchthreads, std::max(16, static_cast<int>(std::thread::hardware_concurrency())));
+    std::ifstream in(std::string(TESTDATA) + "/Test_L3_R1");
+    std::string moves;
+    int score;
+    for (int i = 0; i < 20 && in >> moves >> score; ++i) {
+        const int published = score > 0 ? 1 : score < 0 ? -1 : 0;
+        for (int run = 0; run < 3; ++run) {
+            const Solved s = solve(moves, threads);
+            EXPECT_EQ(sign(s.value), published) << moves;
+            ASSERT_GE(s.column, 0) << moves << " at " << threads << " threads, run " << run;
+            ASSERT_LE(s.column, 6) << moves;
+        }
+    }
+}
+
 // A stop from another thread ends the search on every thread: findmove returns the move of the
 // last finished iteration, and no helper thread is left.
 TEST_F(Parallel, StopEndsEveryThread) {
