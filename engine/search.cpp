@@ -61,7 +61,8 @@ struct Shared {
     std::int64_t& hashhits() const { return t->hashhits; }
     std::int64_t& hashmisses() const { return t->hashmisses; }
     int horizon(const Position& p, const ThreatSet& th) const { return horizonevalof(p, th, t->randstate); }
-    // A node at this ply or above it on the path was finished by another thread.
+    // A node at this ply or above it on the path was finished by another thread. Relaxed: leaving
+    // reads nothing of the other thread's; search() acquires the abort before it starts the node again.
     bool aborting() const { return t->abortply.load(std::memory_order_relaxed) <= t->ply; }
 };
 
@@ -73,11 +74,14 @@ constexpr int busybits = 15;
 constexpr int deferdepth = 8;
 std::atomic<std::uint64_t> busy[1 << busybits];
 
+// Only hints: nothing else is read on the strength of a mark, so relaxed order suffices.
 bool isbusy(std::uint64_t key) { return busy[key & ((1 << busybits) - 1)].load(std::memory_order_relaxed) == key; }
 void markbusy(std::uint64_t key) { busy[key & ((1 << busybits) - 1)].store(key, std::memory_order_relaxed); }
+// Clears the slot only if it still holds key: a test and a separate store could erase the mark
+// that another thread has put there in between.
 void unmarkbusy(std::uint64_t key) {
-    std::atomic<std::uint64_t>& b = busy[key & ((1 << busybits) - 1)];
-    if (b.load(std::memory_order_relaxed) == key) b.store(0, std::memory_order_relaxed);
+    std::uint64_t expected = key;
+    busy[key & ((1 << busybits) - 1)].compare_exchange_strong(expected, 0, std::memory_order_relaxed);
 }
 
 // Nodes of at least this remaining depth are on the threads' published paths, and a thread that
@@ -93,12 +97,15 @@ int search(S s, Position& p, int depth, int alpha, int beta);
 std::atomic<std::uint64_t> path[43][maxsearchthreads];
 
 // Tells the threads that are inside the node of key at ply, which this thread has just finished.
+// The path keys are hints (a missed one costs a duplicate search); the abort is a release, so the
+// thread that acquires it and starts the node again finds this thread's table entry for it.
 void finished(const SearchThread* self, std::uint64_t key, int ply) {
     for (int i = 0; i < searchthreadcount; ++i) {
         if (i == self->index || path[ply][i].load(std::memory_order_relaxed) != key) continue;
         SearchThread& t = searchthreadlist[i];
         int current = t.abortply.load(std::memory_order_relaxed);
-        while (ply < current && !t.abortply.compare_exchange_weak(current, ply, std::memory_order_relaxed)) {
+        while (ply < current && !t.abortply.compare_exchange_weak(current, ply, std::memory_order_release,
+                                                                  std::memory_order_relaxed)) {
         }
     }
 }
@@ -263,7 +270,7 @@ int search(S s, Position& p, int depth, int alpha, int beta) {
             mark.store(s.hashkey(), std::memory_order_relaxed);
             const int v = node(s, p, depth, alpha, beta);
             mark.store(0, std::memory_order_relaxed);
-            int a = abortply.load(std::memory_order_relaxed);
+            int a = abortply.load(std::memory_order_acquire);  // pairs with the release in finished()
             if (a > at) return v;
             // This node was finished by another thread: start it again, the table decides it. A
             // node above it that was finished meanwhile (or before) is left the same way, by its own loop.

@@ -1,6 +1,7 @@
 // The settings that shape the engine's play and the turns, and the "c4.ini" format. The commands
 // write them on the main thread; the engine thread reads timelimit, searchwin, randomize, optionb,
-// analysismode and useallcores when it calls findmove. Single words, read and written whole.
+// analysismode and useallcores when it calls findmove. Single words, read and written whole; each is
+// a value on its own that nothing else is read on the strength of, so any order would do.
 #pragma once
 
 #include <atomic>

@@ -57,6 +57,11 @@ std::atomic<int> searchcancel{0};
 // Play while the engine thinks: move now. Cleared only when a new search is started, so a request
 // that comes before the engine thread has cleared stopsearch is not lost.
 std::atomic<int> movenow{0};
+// The stop hand-off needs the default, sequentially consistent order of these flags, stopsearch
+// and gamegeneration: the main thread stores a request, then stopsearch = 1; the engine thread
+// stores stopsearch = 0, then loads the requests (callfindmove). Only one total order of all four
+// guarantees that the load sees the request or the 1 lands after the 0; release and acquire would
+// let both be missed. thinking is read and written on the main thread only.
 
 // Every change of the turn, with its change of the colours. A pair that is not listed leaves the
 // turn as it is.

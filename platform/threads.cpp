@@ -21,6 +21,8 @@ struct Worker {
 };
 
 Worker worker;
+// Cleared by the worker as its last act. Only its own value is read on the strength of it: whoever
+// uses the worker's results joins it first, and the join orders them.
 std::atomic<bool> running{false};
 
 void lowerpriority() {
