@@ -153,9 +153,7 @@ int programentry(const std::vector<std::string>& args) {
     screenw = screenwidth();
     screenh = screenheight();
     // The top centres a 362-pixel height, so the window sits 15 pixels below the centre.
-    if (!createmainwindow("Dropstone for Windows 2.0", (screenw - 352) / 2, (screenh - 362) / 2, 352,
-                          toolbarheight + 362))
-        return 0;
+    if (!createmainwindow(windowtitle, (screenw - 352) / 2, (screenh - 362) / 2, 352, toolbarheight + 362)) return 0;
     loadaccelerators();
 
     int width = 0, height = 0;
@@ -206,6 +204,7 @@ void onsizing(Rect& outer) { outer = sizingrule(outer); }
 void onpaint() { blitbitmap(memdc, screenw, screenh); }
 
 void ontimer(int) {
+    statustick();
     if (!searchlinesshown()) return;
     char line[statustextsize];
     copystatustext(statustext, line);

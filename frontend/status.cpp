@@ -3,6 +3,7 @@
 #include "status.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform.h"
 
@@ -10,17 +11,21 @@ namespace {
 
 std::string engineline;
 std::vector<std::string> turnforms{""};
+std::string notice;
+std::chrono::steady_clock::time_point noticeend;
 
 // A line as wide as the engine writes in a long search: the room it keeps whatever its digits.
 const char widestline[] = "depth 41/42 move 7 value -998 nodes 12345678901 time 12345.67 hash 100.0 12345.6kN/s";
 
 void layout() {
     const int width = statusbarwidth();
-    const std::size_t form = fittingform(turnforms, engineline.empty() ? 0 : enginelineroom(), width);
+    // A notice needs its own width; an engine line that of the widest.
+    const int room = !notice.empty() ? statustextwidth(notice.c_str()) : engineline.empty() ? 0 : enginelineroom();
+    const std::size_t form = fittingform(turnforms, room, width);
     const int turn = statustextwidth(turnforms[form].c_str());
     const int edges[2] = {std::max(0, width - turn), -1};  // the turn's part takes the rest of the bar
     setstatusparts(edges, 2);
-    setstatusbartext(0, engineline.c_str());
+    setstatusbartext(0, notice.empty() ? engineline.c_str() : notice.c_str());
     setstatusbartext(1, turnforms[form].c_str());
 }
 
@@ -46,7 +51,22 @@ void showturn(const std::vector<std::string>& forms) {
     layout();
 }
 
+void shownotice(const std::string& text) {
+    notice = text;
+    noticeend = std::chrono::steady_clock::now() + std::chrono::seconds(noticeseconds);
+    layout();
+}
+
+void statustick() {
+    if (notice.empty() || std::chrono::steady_clock::now() < noticeend) return;
+    notice.clear();
+    layout();
+}
+
+std::string currentnotice() { return notice; }
+
 void clearstatus() {
     engineline.clear();
+    notice.clear();
     for (int part = 0; part < 5; part++) setstatusbartext(part, "");
 }

@@ -18,6 +18,14 @@ void showengineline(const std::string& line);
 void showturn(const std::vector<std::string>& forms);
 // Every part emptied, as a new game leaves the bar.
 void clearstatus();
+// A short report in the engine line's part, for noticeseconds or until the next one; the
+// engine's lines wait behind it.
+inline constexpr int noticeseconds = 5;
+void shownotice(const std::string& text);
+// Called by the status timer: a notice whose time is up gives its part back to the engine's line.
+void statustick();
+// The notice shown now, or "".
+std::string currentnotice();
 
 // The room an engine line is given: that of the widest line the engine writes.
 int enginelineroom();

@@ -43,6 +43,14 @@ SearchJob job;
 // The serial of the search whose message has not been handled yet; 0 when none was started since.
 int awaited = 0;
 
+// The game that was loaded last, while the record is still that game: the file's name as shown and
+// its number of moves.
+struct Loaded {
+    std::string name;  // "" when the record is no loaded game
+    int moves = 0;
+};
+Loaded loaded;
+
 // What the board shows besides the discs.
 struct Marks {
     int lastdrop = -1;     // the cell of the disc dropped or replayed last
@@ -153,18 +161,51 @@ bool gameisover() { return checkgameover(board) != 0; }
 
 const char* colourname(int colour) { return colour == 1 ? "Yellow" : "Red"; }
 
-// text with its "%1" replaced by what: whole sentences with a place for the word.
-std::string fill(const char* text, const std::string& what) {
+// text with "%1" replaced by first and "%2" by second: whole sentences with places for words.
+std::string fillin(const char* text, const std::string& first, const std::string& second = "") {
     std::string s = text;
-    const std::size_t at = s.find("%1");
-    return at == std::string::npos ? s : s.replace(at, 2, what);
+    for (const auto& [mark, what] : {std::pair{"%1", &first}, std::pair{"%2", &second}}) {
+        const std::size_t at = s.find(mark);
+        if (at != std::string::npos) s.replace(at, 2, *what);
+    }
+    return s;
+}
+
+// The loaded game at its start, before anything was replayed or played.
+std::vector<std::string> loadedforms() {
+    const std::string n = std::to_string(loaded.moves);
+    if (loaded.moves == 0)
+        return {fillin("%1 loaded: it holds no moves", loaded.name), fillin("%1 loaded", loaded.name)};
+    if (loaded.moves == 1)
+        return {fillin("%1 loaded: 1 move, Forward (→) replays it", loaded.name),
+                fillin("%1 loaded: 1 move", loaded.name), fillin("%1 loaded", loaded.name)};
+    return {fillin("%1 loaded: %2 moves, Forward (→) replays them", loaded.name, n),
+            fillin("%1 loaded: %2 moves", loaded.name, n), fillin("%1 loaded", loaded.name)};
+}
+
+// The window's title names the loaded game after the program's own.
+void settitle() {
+    setwindowtitle(loaded.name.empty() ? windowtitle : fillin("%1 — %2", windowtitle, loaded.name).c_str());
+}
+
+// The record is no longer the loaded game: a new game, or the end of one.
+void forgetloaded() {
+    if (loaded.name.empty()) return;
+    loaded = {};
+    settitle();
+}
+
+// The name of a file as the title and the status bar show it: without its folder.
+std::string shownname(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The engine's turn, for the colour it plays.
 std::vector<std::string> engineforms(const char* colour) {
     if (analysismode)
-        return {fill("%1 to move — engine analysing", colour), fill("%1: engine analysing", colour), "Analysing"};
-    return {fill("%1 to move — engine thinking", colour), fill("%1: engine thinking", colour), "Thinking"};
+        return {fillin("%1 to move — engine analysing", colour), fillin("%1: engine analysing", colour), "Analysing"};
+    return {fillin("%1 to move — engine thinking", colour), fillin("%1: engine thinking", colour), "Thinking"};
 }
 
 // The board for assistive technology: the discs of each column from the bottom, then the turn.
@@ -230,6 +271,8 @@ void loadfile(const std::string& name) {
     resetgame();
     startafresh();  // the person plays yellow
     setmovelist(entries, limit);
+    loaded = {shownname(name), limit};
+    settitle();
     redraw(false);
 }
 
@@ -265,12 +308,12 @@ void redraw(bool full) {
 
 std::vector<std::string> turnforms() {
     int four[4];
-    if (findfour(board, four)) return {fill("%1 wins", colourname(board[four[0]]))};
+    if (findfour(board, four)) return {fillin("%1 wins", colourname(board[four[0]]))};
     if (checkgameover(board) == 2) return {"Draw"};
     const char* person = colourname(humancolor);
     switch (turn) {
     case Turn::hint:
-        return {fill("%1 to move — finding a hint", person), fill("%1: finding a hint", person), "Finding a hint"};
+        return {fillin("%1 to move — finding a hint", person), fillin("%1: finding a hint", person), "Finding a hint"};
     case Turn::engine: return engineforms(colourname(computercolor));
     // Before Play has run, the person's move has already handed the turn (humancolor) on; while a
     // discarded search ends, the engine's turn waits for it.
@@ -278,8 +321,9 @@ std::vector<std::string> turnforms() {
     case Turn::stopping: return engineforms(person);
     default: break;
     }
-    if (twoplayers) return {fill("%1 to move", person)};
-    return {fill("%1 to move — you", person), fill("%1: your move", person), "Your move"};
+    if (!loaded.name.empty() && movecount == 0 && turn == Turn::person) return loadedforms();
+    if (twoplayers) return {fillin("%1 to move", person)};
+    return {fillin("%1 to move — you", person), fillin("%1: your move", person), "Your move"};
 }
 
 std::string turntext() { return turnforms().front(); }
@@ -309,6 +353,7 @@ void resetgame() {
 void newgame() {
     resetgame();
     newrecord();
+    forgetloaded();
     redraw(false);
 }
 
@@ -361,9 +406,16 @@ void leftbutton(int x, int y) {
 void personmove(int column) {
     if (turn != Turn::person || gameisover()) return;
     if (column < 0 || column > 6) return;
+    const int replayable = replaylimit - movecount;  // what Forward could still have replayed
     const int r = dropdisc(column, humancolor);
     if (r == -1) return;
     recordmove(column);
+    if (replayable > 0 && !loaded.name.empty()) {
+        // Nothing is asked; the new move takes the place of the rest of the loaded game.
+        const std::string n = std::to_string(replayable);
+        shownotice(replayable == 1 ? fillin("Rest of %1 dropped: 1 move.", loaded.name)
+                                   : fillin("Rest of %1 dropped: %2 moves.", loaded.name, n));
+    }
     if (r == 1 || r == 2) {
         if (r == 2)
             announce("draw", "game over");
@@ -373,6 +425,7 @@ void personmove(int column) {
             announce("I lose", "game over");
         resetgame();
         startafresh();
+        forgetloaded();
         postcommand(cmdnewgame);
         return;
     }
@@ -473,6 +526,7 @@ void playenginemove(int column) {
         announce(r == 1 ? "I win" : "draw", "game over");
         resetgame();
         startafresh();  // movelist keeps the finished game, so it can still be saved
+        forgetloaded();
     }
     redraw(false);
 }

@@ -35,6 +35,7 @@ bool createmainwindow(const char* title, int x, int y, int width, int height);
 void clientsize(int& width, int& height);
 
 void showwindow();
+void setwindowtitle(const char* title);
 void invalidatewindow();          // repaint the whole client area, without erasing
 void acceptdroppedfiles();
 

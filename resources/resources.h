@@ -4,6 +4,9 @@
 // layer includes those.
 #pragma once
 
+// The main window's title.
+inline constexpr char windowtitle[] = "Dropstone for Windows 2.0";
+
 // Every user action is one of these commands, whether it comes from the menu, a key, a toolbar
 // button or a posted message.
 enum Command : int {

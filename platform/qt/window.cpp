@@ -328,6 +328,10 @@ void showwindow() {
     client->setFocus();
 }
 
+void setwindowtitle(const char* title) {
+    if (window) window->setWindowTitle(QString::fromUtf8(title));
+}
+
 void invalidatewindow() {
     if (client) client->update();
 }

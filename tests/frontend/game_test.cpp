@@ -285,6 +285,62 @@ TEST_F(FrontEnd, LoadingTheSavedGameReplaysItByForward) {
     EXPECT_TRUE(scripted::boxes().empty());
 }
 
+// A loaded game says what it is: the title names the file after the program, the turn's part
+// counts its moves and how to replay them until the first is replayed, and a move from its start
+// drops the rest without a question but with a word in the status bar. New Game forgets it.
+TEST_F(FrontEnd, ALoadedGameSaysWhatItIs) {
+    writefile("saves/game.c4", "3 2 4 -1");
+    writefile("saves/one", "3 -1");
+    struct Case {
+        const char* file;
+        bool dropped;
+        const char* title;
+        const char* turn;
+    } cases[] = {
+        {"saves/game.c4", false, "Dropstone for Windows 2.0 — game.c4",
+         "game.c4 loaded: 3 moves, Forward (→) replays them"},
+        {"saves/game.c4", true, "Dropstone for Windows 2.0 — game.c4",
+         "game.c4 loaded: 3 moves, Forward (→) replays them"},
+        {"saves/one", false, "Dropstone for Windows 2.0 — one", "one loaded: 1 move, Forward (→) replays it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.dropped) {
+            ondroppedfiles({c.file});
+        } else {
+            scripted::answerdialog(c.file);
+            oncommand(cmdload);
+        }
+        EXPECT_EQ(scripted::windowtitle(), c.title);
+        EXPECT_EQ(scripted::statusbartext(1), c.turn);
+        oncommand(cmdforward);
+        EXPECT_EQ(scripted::statusbartext(1), "Red to move — you") << "replaying: the turn again";
+        oncommand(cmdtakeback);
+        EXPECT_EQ(scripted::statusbartext(1), c.turn) << "back at its start";
+        EXPECT_EQ(scripted::windowtitle(), c.title);
+    }
+
+    // A move from the start: no box, the rest dropped, said where the engine's line goes.
+    scripted::clearlogs();
+    oncommand(cmdtwoplayers);
+    onleftbutton(0 * 49 + 20, 100);
+    EXPECT_TRUE(scripted::boxes().empty());
+    EXPECT_EQ(replaylimit, 1);
+    EXPECT_EQ(scripted::statusbartext(0), "Rest of one dropped: 1 move.");
+    EXPECT_EQ(scripted::statusbartext(1), "Red to move");
+    EXPECT_EQ(scripted::windowtitle(), "Dropstone for Windows 2.0 — one") << "the game came from it";
+    scripted::answerdialog("saves/game.c4");
+    oncommand(cmdload);
+    oncommand(cmdforward);
+    onleftbutton(0 * 49 + 20, 100);
+    EXPECT_EQ(scripted::statusbartext(0), "Rest of game.c4 dropped: 2 moves.");
+    oncommand(cmdnewgame);
+    EXPECT_EQ(scripted::windowtitle(), "Dropstone for Windows 2.0");
+    EXPECT_EQ(scripted::statusbartext(0), "");
+    EXPECT_EQ(scripted::statusbartext(1), "Yellow to move");
+    oncommand(cmdtwoplayers);
+}
+
 // Files that are read: what the move list and the replay limit become. Before each load the
 // list holds -1 but for column 6 in entries 10 and 11, so an entry the file does not reach shows.
 TEST_F(FrontEnd, LoadReadsNumbersAsPercentI) {

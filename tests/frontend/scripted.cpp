@@ -42,6 +42,7 @@ std::string boardname;
 std::string boarddescriptiontext;
 
 Rect outerrect{0, 0, 0, 0};
+std::string titletext;
 int clientw = 0;
 int clienth = 0;
 
@@ -157,6 +158,7 @@ std::string statusbartext(int part) {
 }
 int statusbarsets() { return statussets; }
 std::vector<int> statusbarparts() { return partedges; }
+std::string windowtitle() { return titletext; }
 
 void setclientsize(int width, int height) {
     clientw = width;
@@ -201,8 +203,9 @@ int waitpump(int seconds) {
 
 std::vector<std::string> platforminit(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
-bool createmainwindow(const char*, int x, int y, int width, int height) {
+bool createmainwindow(const char* title, int x, int y, int width, int height) {
     if (!scripted::createresult) return false;
+    titletext = title;
     outerrect = {x, y, x + width, y + height};
     // The client area lies below a 20-pixel menu bar; onsize follows when the window is shown.
     clientw = width;
@@ -218,6 +221,7 @@ void clientsize(int& width, int& height) {
     height = clienth;
 }
 void showwindow() { onsize(clientw, clienth); }
+void setwindowtitle(const char* title) { titletext = title; }
 void invalidatewindow() { invalidatecount++; }
 void acceptdroppedfiles() {}
 

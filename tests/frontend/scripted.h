@@ -15,7 +15,8 @@
 //                 through oncommand / onprivate, until it is empty, including what the handlers
 //                 post meanwhile. waitpump() first waits until something is posted (for a message
 //                 from a worker thread), then pumps. postquit records quitvalue().
-//   Window        createmainwindow (unless createresult is false) keeps the frame, takes the client
+//   Window        createmainwindow (unless createresult is false) keeps the frame and the title
+//                 (setwindowtitle changes it; windowtitle() tells it), takes the client
 //                 area as the frame less a 20-pixel menu bar, runs oncreate and returns true;
 //                 showwindow runs onsize with that client size. setclientsize(w, h) sets the
 //                 client size and runs onsize(w, h).
@@ -80,6 +81,8 @@ std::string statusbartext(int part);
 int statusbarsets();
 // The right edges of the status bar's parts, as last set.
 std::vector<int> statusbarparts();
+// The main window's title, as made or last set.
+std::string windowtitle();
 extern std::map<int, int> timers;  // running timers: id -> period
 
 // Events and the queue.
