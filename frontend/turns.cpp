@@ -26,7 +26,8 @@ std::atomic<int> gamegeneration{0};
 namespace {
 
 const FileFilter savefilters[2] = {{"four in a row games *.c4", " *.c4"}, {" all files *.*", " *.*"}};
-const FileFilter loadfilters[1] = {{"four in a row games *.c4", " *.c4"}};
+// A game saved under a name without ".c4" is found with the second.
+const FileFilter loadfilters[2] = {{"four in a row games *.c4", " *.c4"}, {"All files", "*"}};
 
 // Main thread only.
 Turn turn = Turn::person;
@@ -385,7 +386,7 @@ void savegame() {
 
 void loadgame() {
     std::string name;
-    if (!openfiledialog(loadfilters, 1, name)) return;  // a cancelled dialog changes nothing
+    if (!openfiledialog(loadfilters, 2, name)) return;  // a cancelled dialog changes nothing
     loadfile(name);
 }
 

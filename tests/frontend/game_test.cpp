@@ -271,7 +271,9 @@ TEST_F(FrontEnd, LoadingTheSavedGameReplaysItByForward) {
     ASSERT_EQ(scripted::dialogs().size(), 2u);
     using Pair = std::pair<std::string, std::string>;
     EXPECT_FALSE(scripted::dialogs()[1].save);
-    EXPECT_EQ(scripted::dialogs()[1].filters, (std::vector<Pair>{{"four in a row games *.c4", " *.c4"}}));
+    // Besides the text's filter, every file: Save keeps a name typed without ".c4".
+    EXPECT_EQ(scripted::dialogs()[1].filters,
+              (std::vector<Pair>{{"four in a row games *.c4", " *.c4"}, {"All files", "*"}}));
     int empty[42] = {};
     EXPECT_TRUE(sameboard(board, empty));
     EXPECT_EQ(movecount, 0);

@@ -158,6 +158,7 @@ TEST(Dialogs, FilterStrings) {
         {{"four in a row games *.c4", " *.c4"}, "four in a row games *.c4 (*.c4)"},
         {{" all files *.*", " *.*"}, "all files *.* (*)"},
         {{"texts", "*.txt;*.htm"}, "texts (*.txt *.htm)"},
+        {{"All files", "*"}, "All files (*)"},  // Load's second filter
     };
     for (const Case& c : cases) EXPECT_EQ(layer::qtfilter(c.filter).toStdString(), c.expected);
 }
