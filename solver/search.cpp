@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "search.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace dropstone::solver {
+
+namespace {
+
+// Columns in the order tried when the move scores tie: the centre first.
+constexpr int columnorder[columns] = {3, 2, 4, 1, 5, 0, 6};
+
+// A centre bonus for the move score's last place.
+constexpr int centrebonus[columns] = {0, 1, 2, 3, 2, 1, 0};
+
+// Positions with fewer discs look their children up in the table before choosing which to
+// search; deeper down, the look-ups cost more than the cut-offs they find.
+constexpr int childprobelimit = 28;
+// Positions with fewer discs are kept in the table.
+constexpr int tablelimit = 38;
+
+// The latest disc with which the discs of b complete four in a line, if they hold one. The last
+// cell of a line to be filled has its column's cells above it still empty then, so the line is
+// complete by disc 42 - (5 - r), r the highest row among the line's cells.
+int latestfour(Bitboard b) {
+    const auto lowestrow = [](Bitboard anchors) {
+        for (int r = 0; r < rows; ++r)
+            if (anchors & (bottomrow << r)) return r;
+        return rows;
+    };
+    const auto complete = [](int toprow) { return cells - (rows - 1 - toprow); };
+    int latest = cells;
+    // Anchored at the bottom cell (vertical, rising diagonal), the left cell (horizontal) or the
+    // top left cell (falling diagonal).
+    if (const Bitboard v = b & (b >> 1) & (b >> 2) & (b >> 3)) latest = std::min(latest, complete(lowestrow(v) + 3));
+    if (const Bitboard h = b & (b >> 7) & (b >> 14) & (b >> 21)) latest = std::min(latest, complete(lowestrow(h)));
+    if (const Bitboard r = b & (b >> 8) & (b >> 16) & (b >> 24)) latest = std::min(latest, complete(lowestrow(r) + 3));
+    if (const Bitboard f = b & (b >> 6) & (b >> 12) & (b >> 18)) latest = std::min(latest, complete(lowestrow(f)));
+    return latest;
+}
+
+// The best the side to move can hope for when the second player answers each move so that it
+// gets the cells of rows 1, 3 and 5 (counted from 0 at the bottom). Only for the first player to
+// move (an even disc count). A move into a column with an even disc count is answered on top of
+// it (claimeven); the columns with an odd count, an even number of them, are answered in pairs:
+// a move into one is answered in another, on its playable cell, after which both columns are
+// even. We give the first player every cell the second may not get: the playable cells of the
+// odd columns besides its own discs and the empty cells of rows 0, 2 and 4. If the first player
+// has no four even so, it cannot win; if the second player has four among its cells, it wins,
+// and no later than its four can be complete.
+int claimevenbound(const Position& p) {
+    assert(p.plies() % 2 == 0);
+    const Bitboard empty = boardmask & ~p.discs();
+    const Bitboard second = p.opponent() | (empty & oddrows & ~p.playable());
+    const Bitboard first = boardmask & ~second;
+    if (hasfour(first)) return maxscore;
+    if (!hasfour(second)) return 0;
+    // The second player's discs are the even-numbered ones.
+    const int latest = latestfour(second) & ~1;
+    return -winscore(latest);
+}
+}  // namespace
+
+Search::Search(Table& table, const std::atomic<bool>& stop, unsigned jitter)
+    : table(table), stop(stop), jitter(jitter) {}
+
+int Search::test(const Position& p, int alpha, int& move) {
+    assert(!p.full() && !(p.moverthreats() & p.playable()));
+    const int n = p.plies();
+    const Bitboard threats = p.opponentthreats();
+    const Bitboard playable = p.playable();
+    const Bitboard mustblock = playable & threats;
+    Bitboard safe = playable & ~(threats >> 1);
+    if (mustblock) safe &= (mustblock & (mustblock - 1)) ? 0 : mustblock;
+    move = -1;
+    if (!safe) {
+        // Every move loses at once: any is as good as another.
+        for (const int c : columnorder)
+            if (p.canplay(c)) move = c;
+        return -winscore(n + 2);
+    }
+    Node node;
+    node.pos = p;
+    node.safe = safe;
+    node.lower = -winscore(n + 4);
+    node.upper = winscore(n + 3);
+    node.alpha = alpha;
+    return negamax(node, &move);
+}
+
+Search::Settled Search::settle(Node& node, int alpha) {
+    Position& p = node.pos;
+    bool flipped = false;
+    int a = alpha;
+    // The value at p as a result from the starting position's view.
+    const auto result = [&](int v) { return Settled{true, flipped ? -v : v}; };
+    for (;;) {
+        const int n = p.plies();
+        const Bitboard threats = p.opponentthreats();
+        const Bitboard playable = p.playable();
+        Bitboard safe = playable & ~(threats >> 1);
+        const Bitboard mustblock = playable & threats;
+        if (mustblock) {
+            if (mustblock & (mustblock - 1)) return result(-winscore(n + 2));
+            safe &= mustblock;
+        }
+        if (!safe) return result(-winscore(n + 2));
+        // The mover survives the opponent's next disc, and cannot win with its own next one.
+        int lower = -winscore(n + 4);
+        int upper = winscore(n + 3);
+        if (upper <= a) return result(upper);
+        if (lower > a) return result(lower);
+        if (std::has_single_bit(safe)) {
+            p.play(safe);
+            flipped = !flipped;
+            a = -a - 1;
+            continue;
+        }
+        const Bitboard empty = boardmask & ~p.discs();
+        if (!hasfour(p.mover() | empty)) upper = std::min(upper, 0);
+        if (!hasfour(p.opponent() | empty)) lower = std::max(lower, 0);
+        if (n % 2 == 0) upper = std::min(upper, claimevenbound(p));
+        if (upper <= a) return result(upper);
+        if (lower > a) return result(lower);
+        node.safe = safe;
+        node.lower = lower;
+        node.upper = upper;
+        node.alpha = a;
+        node.flipped = flipped;
+        if (n < tablelimit) {
+            node.key = p.canonicalkey(node.mirrored);
+            table.prefetch(node.key);
+        }
+        return {false, 0};
+    }
+}
+
+Search::Settled Search::lookup(Node& node) {
+    assert(node.pos.plies() < tablelimit && !node.probed);
+    node.probed = true;
+    const Bounds known = table.probe(node.key);
+    node.lower = std::max(node.lower, known.lower);
+    node.upper = std::min(node.upper, known.upper);
+    if (known.move >= 0) node.tablemove = node.mirrored ? columns - 1 - known.move : known.move;
+    const int v = node.upper <= node.alpha ? node.upper : node.lower > node.alpha ? node.lower : stopped;
+    if (v == stopped) return {false, 0};
+    return {true, node.flipped ? -v : v};
+}
+
+int Search::movescore(const Position& p, Bitboard move, int column, int tablemove) const {
+    // p is the position before the move; the mover's lines after it.
+    const Bitboard mine = p.mover() | move;
+    const Bitboard all = p.discs() | move;
+    const Bitboard theirs = threatcells(p.opponent(), boardmask & ~all);
+    // A threat directly above one of the opponent's can never be reached.
+    const Bitboard threats = threatcells(mine, boardmask & ~all) & ~(theirs << 1);
+    const Bitboard next = (all + bottomrow) & boardmask;
+    int score = 24 * std::popcount(threats & (next << 1)) + 10 * std::popcount(threats & (next << 2)) +
+                6 * std::popcount(threats) + centrebonus[column];
+    if (column == tablemove) score += 10;
+    return score;
+}
+
+int Search::negamax(Node& node, int* rootmove) {
+    // Only this thread writes the count: a plain add, not a locked one.
+    nodecount.store(nodecount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (stop.load(std::memory_order_relaxed)) return stopped;
+    const Position& p = node.pos;
+    const int alpha = node.alpha;
+    const int n = p.plies();
+    if (rootmove) {
+        // The root is never decided by the table: its search must name the move that proves it.
+        node.key = p.canonicalkey(node.mirrored);
+        node.probed = true;
+        const int known = table.probe(node.key).move;
+        if (known >= 0) node.tablemove = node.mirrored ? columns - 1 - known : known;
+    } else if (!node.probed && n < tablelimit) {
+        const Settled s = lookup(node);
+        if (s.decided) return node.flipped ? -s.value : s.value;
+    }
+    const std::uint64_t before = nodes();
+
+    // What each move is worth as far as the static checks and the table tell, before any search.
+    Node children[columns];
+    int open[columns];
+    int count = 0;
+    int best = minscore - 1;  // the best value proved so far
+    int bestmove = -1;
+    int ceiling = minscore;   // no move is worth more than this
+    const auto decided = [&](int v, int c) {
+        ceiling = std::max(ceiling, v);
+        if (v > best) {
+            best = v;
+            bestmove = c;
+        }
+        return v > alpha;
+    };
+    bool cut = false;
+    for (const int c : columnorder) {
+        const Bitboard move = node.safe & columnmask(c);
+        if (!move) continue;
+        Node& child = children[c];
+        child.pos = p;
+        child.pos.play(move);
+        const Settled s = settle(child, -alpha - 1);
+        if (s.decided) {
+            if ((cut = decided(-s.value, c))) break;
+            continue;
+        }
+        open[count++] = c;
+    }
+    // The table's knowledge of the children, fetched while the static checks ran.
+    int scores[columns];
+    int searched = 0;
+    for (int i = 0; i < count && !cut; ++i) {
+        const int c = open[i];
+        Node& child = children[c];
+        if (child.pos.plies() < childprobelimit) {
+            const Settled s = lookup(child);
+            if (s.decided) {
+                cut = decided(-s.value, c);
+                continue;
+            }
+        }
+        // The most this move can be worth, from our view.
+        ceiling = std::max(ceiling, child.flipped ? child.upper : -child.lower);
+        int score = movescore(p, node.safe & columnmask(c), c, node.tablemove);
+        if (jitter) {
+            random = random * 1664525u + 1013904223u;
+            score += (random >> 24) % jitter;
+        }
+        int j = searched++;
+        while (j > 0 && scores[j - 1] < score) {
+            open[j] = open[j - 1];
+            scores[j] = scores[j - 1];
+            --j;
+        }
+        open[j] = c;
+        scores[j] = score;
+    }
+    if (!cut && ceiling <= alpha) {
+        // No move can reach the window: the best of the bounds is the node's.
+        best = ceiling;
+        bestmove = -1;
+        searched = 0;
+    }
+    for (int i = 0; i < searched && !cut; ++i) {
+        Node& child = children[open[i]];
+        int v = negamax(child);
+        if (v == stopped) return stopped;
+        // v is from child.pos's view; child.pos's mover is ours when settle flipped it.
+        v = child.flipped ? v : -v;
+        if (v > best) {
+            best = v;
+            bestmove = open[i];
+        }
+        cut = v > alpha;
+    }
+    assert(best >= minscore);
+    if (n < tablelimit) {
+        if (!node.probed) node.key = p.canonicalkey(node.mirrored);
+        const int stored = bestmove >= 0 && node.mirrored ? columns - 1 - bestmove : bestmove;
+        if (best > alpha) table.store(node.key, best, node.upper, stored, nodes() - before + 1);
+        else table.store(node.key, node.lower, best, -1, nodes() - before + 1);
+    }
+    if (rootmove && best > alpha) *rootmove = bestmove;
+    return best;
+}
+
+}  // namespace dropstone::solver

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One thread's search: null-window negamax over the shared table.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "position.h"
+#include "table.h"
+
+namespace dropstone::solver {
+
+// A score outside every position's range: the search was stopped and proved nothing.
+inline constexpr int stopped = 1000;
+
+class Search {
+public:
+    // jitter > 0 varies the move order of this thread (a helper thread of a parallel search), so
+    // that threads sharing one table tend to search different moves first.
+    Search(Table& table, const std::atomic<bool>& stop, unsigned jitter = 0);
+
+    // Whether the score of p is above alpha. p is a position where the side to move has no move
+    // that wins at once and the game is not over. Returns v with: v > alpha, the score is at least
+    // v, and move is a column that proves it; v <= alpha, the score is at most v. Returns
+    // `stopped` when stop was set during the search.
+    int test(const Position& p, int alpha, int& move);
+
+    // Nodes searched so far; may be read by another thread while the search runs.
+    std::uint64_t nodes() const { return nodecount.load(std::memory_order_relaxed); }
+
+private:
+    // A position with what the static checks found out about it.
+    struct Node {
+        Position pos;          // after any forced moves
+        Bitboard safe = 0;     // the mover's moves after which the opponent cannot win at once
+        Bitboard key = 0;      // canonical key of pos, when probed
+        bool mirrored = false;
+        bool probed = false;
+        int lower = minscore;  // what the checks and the table proved of pos's score
+        int upper = maxscore;
+        int tablemove = -1;    // as seen from pos (mirrored back)
+        int alpha = 0;         // the window's alpha at pos
+        bool flipped = false;  // pos's mover is the opponent of the position settle started from
+    };
+
+    // The outcome of the static checks: a bound that decides the window, or an open position.
+    struct Settled {
+        bool decided;
+        int value;  // when decided, as for test, from the view of the position settle started from
+    };
+
+    // Plays forced moves and applies the static bounds; decides the window (alpha, alpha + 1) when
+    // it can. Otherwise node describes the position still to search, and its table bucket is on
+    // its way into the cache.
+    Settled settle(Node& node, int alpha);
+
+    // Applies what the table knows of an open node; decides it when that is enough.
+    Settled lookup(Node& node);
+
+    // Searches an open node left by settle; returns as test, from the view of node.pos. At the
+    // root (bestmove given) the table may order the moves but not decide the node, so that the
+    // move that proves a lower bound is known.
+    int negamax(Node& node, int* bestmove = nullptr);
+
+    // Orders the moves that settle left open: higher first.
+    int movescore(const Position& p, Bitboard move, int column, int tablemove) const;
+
+    Table& table;
+    const std::atomic<bool>& stop;
+    std::atomic<std::uint64_t> nodecount{0};
+    unsigned jitter;
+    std::uint32_t random = 0x9E3779B9u;
+};
+
+}  // namespace dropstone::solver

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unistd.h>
+
+#include "search.h"
+
+namespace dropstone::solver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// How often a long search reports its progress.
+constexpr auto tickinterval = std::chrono::milliseconds(250);
+
+}  // namespace
+
+std::size_t defaulttablebytes() {
+    std::size_t bytes = std::size_t{256} << 20;
+    const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pagesize > 0) bytes = std::min(bytes, static_cast<std::size_t>(pages) * pagesize / 4);
+    return bytes;
+}
+
+Solver::Solver() : Solver(Options{}) {}
+
+Solver::Solver(const Options& options) : table(options.tablebytes) {
+    int n = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+    n = std::max(n, 1);
+    for (int i = 0; i < n; ++i) searches.push_back(std::make_unique<Search>(table, stopflag, i == 0 ? 0 : 2 + i % 7));
+    for (int i = 0; i < n; ++i) pool.emplace_back(&Solver::work, this, static_cast<std::size_t>(i));
+}
+
+Solver::~Solver() {
+    {
+        std::lock_guard lock(mutex);
+        quitting = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : pool) t.join();
+}
+
+std::uint64_t Solver::nodes() const {
+    std::uint64_t n = 0;
+    for (const auto& s : searches) n += s->nodes();
+    return n;
+}
+
+void Solver::work(std::size_t index) {
+    std::uint64_t seen = 0;
+    for (;;) {
+        Position p;
+        int alpha;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return quitting || generation != seen; });
+            if (quitting) return;
+            seen = generation;
+            p = rootpos;
+            alpha = rootalpha;
+        }
+        int move = -1;
+        const int v = searches[index]->test(p, alpha, move);
+        {
+            std::lock_guard lock(mutex);
+            if (v != stopped && !answered) {
+                answered = true;
+                answer = v;
+                answermove = move;
+                // The others need not finish.
+                stopflag.store(true, std::memory_order_relaxed);
+            }
+            --running;
+        }
+        finished.notify_all();
+    }
+}
+
+int Solver::test(const Position& p, int alpha, int& move, const std::function<void()>& tick) {
+    std::unique_lock lock(mutex);
+    rootpos = p;
+    rootalpha = alpha;
+    answered = false;
+    stopflag.store(stoprequested, std::memory_order_relaxed);
+    running = static_cast<int>(pool.size());
+    ++generation;
+    wake.notify_all();
+    while (running > 0) {
+        if (finished.wait_for(lock, tickinterval, [&] { return running == 0 || answered || stoprequested; })) {
+            if (stoprequested) stopflag.store(true, std::memory_order_relaxed);
+            finished.wait(lock, [&] { return running == 0; });
+            break;
+        }
+        if (tick) {
+            lock.unlock();
+            tick();
+            lock.lock();
+        }
+    }
+    stopflag.store(false, std::memory_order_relaxed);
+    if (!answered) return stopped;
+    move = answermove;
+    return answer;
+}
+
+Result Solver::solve(const Position& p, std::stop_token stop, const std::function<void(const Progress&)>& progress) {
+    assert(!p.full() && !p.lastmovewon());
+    const Clock::time_point start = Clock::now();
+    const std::uint64_t startnodes = nodes();
+    const int n = p.plies();
+    Result r;
+    r.lower = -winscore(n + 2);
+    r.upper = winscore(n + 1);
+    const auto report = [&] {
+        r.nodes = nodes() - startnodes;
+        r.seconds = since(start);
+        if (progress) progress(Progress{r.lower, r.upper, r.nodes, r.seconds});
+    };
+
+    const Bitboard wins = p.moverthreats() & p.playable();
+    if (wins) {
+        r.lower = r.upper = winscore(n + 1);
+        for (int c = 0; c < columns && r.bestmove < 0; ++c)
+            if (wins & columnmask(c)) r.bestmove = c;
+    } else {
+        {
+            std::lock_guard lock(mutex);
+            stoprequested = stop.stop_requested();
+        }
+        const std::stop_callback onstop(stop, [this] {
+            {
+                std::lock_guard lock(mutex);
+                stoprequested = true;
+            }
+            finished.notify_all();
+        });
+        r.upper = winscore(n + 3);
+        int move = -1;
+        // Null windows, each just beside what the last proved: first whether the mover wins at
+        // all (the cheapest question, and its proofs serve the later windows), then one step
+        // beyond each new bound. The fail-soft values usually land on the score itself.
+        int next = 1;  // the next window tests score >= next
+        while (r.lower < r.upper) {
+            const int alpha = std::clamp(next - 1, r.lower, r.upper - 1);
+            int m = -1;
+            const int v = test(p, alpha, m, report);
+            if (v == stopped) break;
+            if (v > alpha) {
+                r.lower = v;
+                move = m;
+                next = v + 1;
+            } else {
+                r.upper = v;
+                next = v;
+            }
+            report();
+        }
+        if (r.lower == r.upper) {
+            r.bestmove = move;
+            if (r.bestmove < 0) {
+                // Never above the worst: every move loses at once.
+                for (int c = 0; c < columns && r.bestmove < 0; ++c)
+                    if (p.canplay(c)) r.bestmove = c;
+            }
+        }
+    }
+    r.complete = r.lower == r.upper;
+    if (r.complete) r.score = r.lower;
+    r.nodes = nodes() - startnodes;
+    r.seconds = since(start);
+    if (progress) progress(Progress{r.lower, r.upper, r.nodes, r.seconds});
+    return r;
+}
+
+Solver::MoveValues Solver::movevalues(const Position& p, std::stop_token stop) {
+    MoveValues values;
+    const Clock::time_point start = Clock::now();
+    const std::uint64_t startnodes = nodes();
+    values.complete = true;
+    for (int c = 0; c < columns; ++c) {
+        if (!p.canplay(c)) continue;
+        Position child = p;
+        child.playcolumn(c);
+        if (child.lastmovewon()) {
+            values.score[c] = winscore(p.plies() + 1);
+        } else if (child.full()) {
+            values.score[c] = 0;
+        } else {
+            const Result r = solve(child, stop);
+            if (r.complete) values.score[c] = -r.score;
+            else values.complete = false;
+        }
+    }
+    values.nodes = nodes() - startnodes;
+    values.seconds = since(start);
+    return values;
+}
+
+}  // namespace dropstone::solver

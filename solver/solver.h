@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exact solver: the game-theoretic result of any position, with the move on which the game
+// ends under perfect play, on one thread or many.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "position.h"
+#include "table.h"
+
+namespace dropstone::solver {
+
+class Search;
+
+// What a search proved: lower <= score <= upper, after nodes positions and seconds of wall time.
+struct Progress {
+    int lower = minscore;
+    int upper = maxscore;
+    std::uint64_t nodes = 0;
+    double seconds = 0.0;
+};
+
+struct Result {
+    bool complete = false;  // false: stopped before the end; only the bounds hold
+    int score = 0;          // the exact score, when complete
+    int lower = minscore;   // what was proved: lower <= score <= upper
+    int upper = maxscore;
+    int bestmove = -1;      // when complete, a column (0 to 6) that keeps the score
+    std::uint64_t nodes = 0;
+    double seconds = 0.0;
+};
+
+// The table size of a solver made without one: 256 MiB, or a quarter of the memory when that is less.
+std::size_t defaulttablebytes();
+
+class Solver {
+public:
+    struct Options {
+        std::size_t tablebytes = defaulttablebytes();
+        int threads = 1;  // 0: one for each core
+    };
+
+    Solver();
+    explicit Solver(const Options& options);
+    ~Solver();
+    Solver(const Solver&) = delete;
+    Solver& operator=(const Solver&) = delete;
+
+    // Solves p, a position that is not over (no four in a line, not full). Calls progress (when
+    // given) from the calling thread after each step and about four times a second. A stop request
+    // ends the search within milliseconds; the result then holds the bounds proved so far.
+    // The table keeps what was proved for later calls.
+    Result solve(const Position& p, std::stop_token stop = {},
+                 const std::function<void(const Progress&)>& progress = nullptr);
+
+    // The score of every move of p from p's side to move (a move that wins at once included);
+    // empty for a full column. Stops like solve: a value not proved is left empty and complete
+    // is false.
+    struct MoveValues {
+        bool complete = false;
+        std::array<std::optional<int>, columns> score{};
+        std::uint64_t nodes = 0;
+        double seconds = 0.0;
+    };
+    MoveValues movevalues(const Position& p, std::stop_token stop = {});
+
+    // Forgets every proof.
+    void clear() { table.clear(); }
+
+    int threads() const { return static_cast<int>(searches.size()); }
+    std::size_t tablebytes() const { return table.bytes(); }
+
+private:
+    // One null-window test of the root on every thread; the first thread to finish gives the
+    // answer. Returns `stopped` when stop was requested first.
+    int test(const Position& p, int alpha, int& move, const std::function<void()>& tick);
+    std::uint64_t nodes() const;
+
+    void work(std::size_t index);
+
+    Table table;
+    std::atomic<bool> stopflag{false};  // ends every thread's current test
+    std::vector<std::unique_ptr<Search>> searches;
+    std::vector<std::thread> pool;      // one thread for each search; the caller only waits
+
+    // The test in progress, handed to the threads.
+    std::mutex mutex;
+    std::condition_variable wake;       // threads: a new test, or the end
+    std::condition_variable finished;   // caller: a thread has the answer
+    std::uint64_t generation = 0;
+    bool quitting = false;
+    Position rootpos;
+    int rootalpha = 0;
+    bool answered = false;
+    bool stoprequested = false;         // by the caller's stop token
+    int answer = 0;
+    int answermove = -1;
+    int running = 0;                    // threads still inside the current test
+};
+
+}  // namespace dropstone::solver

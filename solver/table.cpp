@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "table.h"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+#include <sys/mman.h>
+
+namespace dropstone::solver {
+
+namespace {
+
+bool isprime(std::size_t n) {
+    if (n < 2) return false;
+    for (std::size_t d = 2; d * d <= n; ++d)
+        if (n % d == 0) return false;
+    return true;
+}
+
+std::uint64_t load(const std::uint64_t& word) {
+    return std::atomic_ref<const std::uint64_t>(word).load(std::memory_order_relaxed);
+}
+
+void save(std::uint64_t& word, std::uint64_t value) {
+    std::atomic_ref<std::uint64_t>(word).store(value, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+Table::Table(std::size_t bytes) {
+    buckets = std::max<std::size_t>(bytes / sizeof(Bucket), 3);
+    buckets = std::min<std::size_t>(buckets, (std::size_t{1} << 32) - 1);
+    while (!isprime(buckets)) --buckets;
+    reciprocal = static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << 64) / buckets);
+    mapped = buckets * sizeof(Bucket);
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    // Large pages spare the processor a page walk on nearly every probe of a large table.
+    madvise(memory, mapped, MADV_HUGEPAGE);
+    table = static_cast<Bucket*>(memory);
+}
+
+Table::~Table() { munmap(table, mapped); }
+
+void Table::clear() {
+    // Returned pages read as zeros again; for a small table a plain fill is quicker.
+    if (mapped >= (std::size_t{1} << 24) && madvise(table, mapped, MADV_DONTNEED) == 0) return;
+    std::fill(table, table + buckets, Bucket{});
+}
+
+Bounds Table::probe(Bitboard key) const {
+    const Bucket& b = table[index(key)];
+    for (const std::uint64_t& slot : b.slot) {
+        const std::uint64_t w = load(slot);
+        if (holds(w, key))
+            return {static_cast<int>(w & 63) + minscore, static_cast<int>((w >> 6) & 63) + minscore,
+                    static_cast<int>((w >> 12) & 7) - 1};
+    }
+    return {};
+}
+
+void Table::store(Bitboard key, int lower, int upper, int move, std::uint64_t nodes) {
+    assert(minscore <= lower && lower <= upper && upper <= maxscore);
+    assert(-1 <= move && move < columns);
+    Bucket& b = table[index(key)];
+    int w = 1 + std::bit_width(nodes) / 2;
+    std::uint64_t old[2] = {load(b.slot[0]), load(b.slot[1])};
+    int victim;
+    if (holds(old[0], key)) victim = 0;
+    else if (holds(old[1], key)) victim = 1;
+    else victim = work(old[1]) < work(old[0]) ? 1 : 0;
+    if (holds(old[victim], key)) {
+        const std::uint64_t o = old[victim];
+        lower = std::max(lower, static_cast<int>(o & 63) + minscore);
+        upper = std::min(upper, static_cast<int>((o >> 6) & 63) + minscore);
+        if (move < 0) move = static_cast<int>((o >> 12) & 7) - 1;
+        w = std::max(w, work(o));
+        assert(lower <= upper);
+    }
+    w = std::min(w, 31);
+    const std::uint64_t word = tag(key) | static_cast<std::uint64_t>(w) << 15 |
+                               static_cast<std::uint64_t>(move + 1) << 12 |
+                               static_cast<std::uint64_t>(upper - minscore) << 6 |
+                               static_cast<std::uint64_t>(lower - minscore);
+    save(b.slot[victim], word);
+}
+
+}  // namespace dropstone::solver

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The solver against the published results: exact scores, moves that keep them, mirror images,
+// several threads, a stop in the middle of a proof, and positions that cannot be solved.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "solver/solver.h"
+
+namespace {
+
+using namespace dropstone::solver;
+
+struct Case {
+    const char* moves;
+    int score;  // published, from the side to move's view
+};
+
+std::vector<Case> readset(const char* name, std::vector<std::string>& store) {
+    std::vector<Case> set;
+    std::ifstream in(std::string(TESTDATA) + "/" + name);
+    std::string moves;
+    int score;
+    store.reserve(1000);
+    while (in >> moves >> score) {
+        store.push_back(moves);
+        set.push_back({nullptr, score});
+    }
+    for (std::size_t i = 0; i < set.size(); ++i) set[i].moves = store[i].c_str();
+    return set;
+}
+
+Position parse(const char* moves) {
+    const auto p = Position::frommoves(moves);
+    EXPECT_TRUE(p) << moves;
+    return p.value_or(Position{});
+}
+
+Solver::Options small(int threads = 1) { return {std::size_t{16} << 20, threads}; }
+
+// Positions of every kind, with the published scores of the benchmark sets.
+const Case table[] = {
+    {"445566", 18},                                 // a win on this move
+    {"6146", 18},                                   // an open three next move
+    {"4727464", -16},                               // lost in two moves
+    {"455376753644775", 13},                        // a forced line
+    {"3262221111647466", -12},
+    {"274552224131661", 0},                         // draws
+    {"54431", 0},
+    {"216634", 0},
+    {"37313333717124171162542", 3},                 // full columns
+    {"6614446666373154", -4},
+    {"711511113", 3},
+    {"7422341735647741166133573473242566", 1},      // won or lost on the last discs
+    {"2252576253462244111563365343671351441", -1},
+    {"52511551752", 1},
+};
+
+TEST(Solver, ScoresAreThePublishedOnesAndTheBestMoveKeepsThem) {
+    Solver solver(small());
+    for (const Case& c : table) {
+        const Position p = parse(c.moves);
+        const Result r = solver.solve(p);
+        ASSERT_TRUE(r.complete) << c.moves;
+        EXPECT_EQ(r.score, c.score) << c.moves;
+        EXPECT_EQ(r.lower, r.score);
+        EXPECT_EQ(r.upper, r.score);
+        // The best move: a win at once, or a child whose score is the negation.
+        ASSERT_TRUE(r.bestmove >= 0 && r.bestmove < columns && p.canplay(r.bestmove)) << c.moves;
+        Position child = p;
+        child.playcolumn(r.bestmove);
+        if (child.lastmovewon()) {
+            EXPECT_EQ(r.score, winscore(p.plies() + 1)) << c.moves;
+        } else {
+            const Result after = solver.solve(child);
+            EXPECT_EQ(after.score, -r.score) << c.moves << " then " << r.bestmove + 1;
+        }
+    }
+}
+
+TEST(Solver, AFreshSolverAndAWarmOneAgree) {
+    // The table carries proofs from one solve to the next; they must never change an answer.
+    Solver warm(small());
+    for (const Case& c : table) {
+        Solver fresh(small());
+        EXPECT_EQ(warm.solve(parse(c.moves)).score, fresh.solve(parse(c.moves)).score) << c.moves;
+    }
+}
+
+TEST(Solver, AMirrorImageHasTheSameScore) {
+    Solver solver(small());
+    for (const Case& c : table) {
+        const Position p = parse(c.moves);
+        std::string mirrored = c.moves;
+        for (char& ch : mirrored) ch = static_cast<char>('1' + '7' - ch);
+        const Position m = parse(mirrored.c_str());
+        EXPECT_EQ(m.key(), p.mirrored().key());
+        solver.clear();
+        const int a = solver.solve(p).score;
+        solver.clear();
+        EXPECT_EQ(solver.solve(m).score, a) << c.moves << " and " << mirrored;
+    }
+}
+
+TEST(Solver, MoveValuesAreTheNegatedScoresOfTheChildren) {
+    Solver solver(small());
+    for (const char* moves : {"711511113", "37313333717124171162542", "445566", "6614446666373154"}) {
+        const Position p = parse(moves);
+        const Solver::MoveValues values = solver.movevalues(p);
+        ASSERT_TRUE(values.complete);
+        int best = minscore - 1;
+        for (int c = 0; c < columns; ++c) {
+            ASSERT_EQ(values.score[c].has_value(), p.canplay(c)) << moves << " column " << c + 1;
+            if (!values.score[c]) continue;
+            best = std::max(best, *values.score[c]);
+            Position child = p;
+            child.playcolumn(c);
+            if (child.lastmovewon()) EXPECT_EQ(*values.score[c], winscore(p.plies() + 1));
+            else EXPECT_EQ(*values.score[c], -Solver(small()).solve(child).score) << moves << " column " << c + 1;
+        }
+        EXPECT_EQ(best, solver.solve(p).score) << moves;
+    }
+}
+
+TEST(Solver, ScoresTellTheDiscThatEndsTheGame) {
+    // The empty board: the first player wins with the 41st disc.
+    EXPECT_EQ(endofgame(1, 0), 41);
+    // A loss for the mover at 7 discs: the opponent's disc numbers are odd.
+    EXPECT_EQ(endofgame(-16, 7), 11);
+    EXPECT_EQ(endofgame(18, 6), 7);
+    EXPECT_EQ(endofgame(0, 20), cells);
+    for (int discs = 0; discs < cells; ++discs)
+        for (int s = -18; s <= 18; ++s) {
+            if (s == 0) continue;
+            const int end = endofgame(s, discs);
+            if (end > cells || end <= discs) continue;  // no such game
+            EXPECT_EQ(s > 0 ? winscore(end) : -winscore(end), s) << s << " at " << discs;
+            EXPECT_EQ((end - discs) % 2, s > 0 ? 1 : 0) << s << " at " << discs;
+        }
+}
+
+TEST(Solver, OnlyPlayableMoveListsAreAccepted) {
+    for (const char* bad : {"0", "8", "4a", "1111111", "44556671", " 4"})
+        EXPECT_FALSE(Position::frommoves(bad)) << bad;
+    for (const char* good : {"", "-", "4", "111111", "445566", "7422341735647741166133573473242566"})
+        EXPECT_TRUE(Position::frommoves(good) && !Position::frommoves(good)->lastmovewon()) << good;
+    // The game is over after the four; nothing may follow it.
+    EXPECT_TRUE(Position::frommoves("4455667")->lastmovewon());
+    EXPECT_EQ(Position::frommoves("-")->plies(), 0);
+    EXPECT_EQ(Position::frommoves("111111")->canplay(0), false);
+}
+
+// The easy sets, whole, in every run.
+void solveset(const char* name, int threads) {
+    std::vector<std::string> store;
+    const auto set = readset(name, store);
+    ASSERT_EQ(set.size(), 1000u) << TESTDATA << "/" << name;
+    Solver solver({std::size_t{64} << 20, threads});
+    int wrong = 0;
+    for (const Case& c : set) {
+        const Result r = solver.solve(parse(c.moves));
+        if (r.score != c.score && ++wrong <= 10) ADD_FAILURE() << name << ": " << c.moves << " published " << c.score << ", proved " << r.score;
+    }
+    EXPECT_EQ(wrong, 0) << name;
+}
+
+TEST(SolverSets, Endgame) { solveset("Test_L3_R1", 1); }
+TEST(SolverSets, Middlegame) { solveset("Test_L2_R1", 1); }
+TEST(SolverSets, Opening) { solveset("Test_L1_R1", 1); }
+// `make check-solve`: the medium sets, on every core.
+TEST(SolverSlowSets, MiddlegameMedium) { solveset("Test_L2_R2", 0); }
+TEST(SolverSlowSets, OpeningMedium) { solveset("Test_L1_R2", 0); }
+
+TEST(SolverThreads, EveryThreadCountProvesTheSameScores) {
+    // Also run under ThreadSanitizer: the threads share the table without locks.
+    std::vector<std::string> store;
+    const auto set = readset("Test_L2_R2", store);
+    ASSERT_FALSE(set.empty());
+    const int cores = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    for (const int threads : {1, 2, 4, cores}) {
+        Solver solver(small(threads));
+        EXPECT_EQ(solver.threads(), threads);
+        for (std::size_t i = 0; i < set.size(); i += 50) {
+            const Result r = solver.solve(parse(set[i].moves));
+            EXPECT_EQ(r.score, set[i].score) << set[i].moves << " with " << threads << " threads";
+            ASSERT_TRUE(r.bestmove >= 0);
+        }
+        for (const Case& c : table) {
+            const Result r = solver.solve(parse(c.moves));
+            EXPECT_EQ(r.score, c.score) << c.moves << " with " << threads << " threads";
+        }
+    }
+}
+
+TEST(SolverThreads, AStopEndsALongProofWithBoundsThatHold) {
+    // The empty board takes far longer than the stop leaves it; what it reports must still hold
+    // (the first player wins with the 41st disc: score 1).
+    for (const int threads : {1, 3}) {
+        Solver solver(small(threads));
+        std::stop_source stop;
+        std::vector<Progress> seen;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop.request_stop();
+        });
+        const Result r = solver.solve(Position{}, stop.get_token(), [&](const Progress& p) { seen.push_back(p); });
+        stopper.join();
+        EXPECT_FALSE(r.complete);
+        EXPECT_LE(r.lower, 1);
+        EXPECT_GE(r.upper, 1);
+        ASSERT_FALSE(seen.empty());
+        for (const Progress& p : seen) EXPECT_TRUE(p.lower <= 1 && 1 <= p.upper);
+        // The solver is still good for the next question.
+        EXPECT_EQ(solver.solve(parse("711511113")).score, 3);
+    }
+}
+
+TEST(SolverThreads, AStopRequestedBeforeTheStartProvesNothing) {
+    Solver solver(small(2));
+    std::stop_source stop;
+    stop.request_stop();
+    const Result r = solver.solve(parse("54431"), stop.get_token());
+    EXPECT_FALSE(r.complete);
+    EXPECT_LE(r.lower, 0);
+    EXPECT_GE(r.upper, 0);
+}
+
+}  // namespace
