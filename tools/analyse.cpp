@@ -26,13 +26,17 @@ constexpr int maxjobs = 256;
 const char usage[] =
     "usage: dropstone-analyse [--time SECONDS | --solve] [--randomness N] [--threads N] [--jobs N]\n"
     "                         [--moves] [--log FILE] [POSITION ...]\n"
+    "       dropstone-analyse --prove [--threads N] [--hash MB] [--jobs N] [--moves] [POSITION ...]\n"
     "       dropstone-analyse --bench [--threads N]\n"
+    "       dropstone-analyse --prove --bench [--threads N]\n"
     "       dropstone-analyse --help | --version\n"
     "A POSITION lists the moves from the empty board, one digit 1 to 7 per move (1 is the\n"
     "leftmost column), yellow first; \"-\" is the empty board. Without POSITION arguments the\n"
     "positions are read from standard input, one per line (the first word of each line).\n"
     "  --time SECONDS  time per move (default 3)\n"
     "  --solve         search until the result is proven or the board is full\n"
+    "  --prove         the exact result from the solver: who wins, on which move, and how\n"
+    "  --hash MB       the solver's table size in MiB (default 256)\n"
     "  --randomness N  noise added to the horizon values, 0 to 200 (default 0)\n"
     "  --threads N     threads searching each position together (default 1)\n"
     "  --jobs N        positions analysed at once in N worker processes (default 1)\n"
@@ -285,6 +289,7 @@ std::string badpositionmessage(const std::string& text, const std::string& fault
 
 int analyseposition(const std::string& text, const int board[42], int colour, const AnalyseOptions& options,
                     std::FILE* out) {
+    if (options.prove) return proveposition(text, options.proving, out);
     std::fprintf(out, "position %s\n", text.c_str());
     std::fflush(out);
     char status[statustextsize] = "";
@@ -307,10 +312,11 @@ int analysemain(int argc, char** argv) {
     }
     double seconds = expertseconds;
     int randomness = 0, threads = 1, jobs = 1;
-    bool timed = false, solve = false, benchmode = false, moves = false;
+    bool timed = false, solve = false, benchmode = false, moves = false, prove = false, randomised = false;
+    std::size_t hashmegabytes = 0;
     std::string logname;
 
-    enum { optime = 1, opsolve, oprandomness, opthreads, opjobs, opmoves, oplog, opbench, opversion };
+    enum { optime = 1, opsolve, oprandomness, opthreads, opjobs, opmoves, oplog, opbench, opversion, opprove, ophash };
     static const option longoptions[] = {
         {"time", required_argument, nullptr, optime},
         {"solve", no_argument, nullptr, opsolve},
@@ -320,6 +326,8 @@ int analysemain(int argc, char** argv) {
         {"moves", no_argument, nullptr, opmoves},
         {"log", required_argument, nullptr, oplog},
         {"bench", no_argument, nullptr, opbench},
+        {"prove", no_argument, nullptr, opprove},
+        {"hash", required_argument, nullptr, ophash},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, opversion},
         {nullptr, 0, nullptr, 0},
@@ -337,7 +345,17 @@ int analysemain(int argc, char** argv) {
                 timed = true;
                 break;
             case opsolve: solve = true; break;
+            case opprove: prove = true; break;
+            case ophash: {
+                int mb = 0;
+                const int most = static_cast<int>(std::min<std::size_t>(maxhashmegabytes(), 1 << 20));
+                if (!readint(optarg, 1, most, mb))
+                    return usageerror("--hash takes a whole number of MiB from 1 to " + std::to_string(most));
+                hashmegabytes = static_cast<std::size_t>(mb);
+                break;
+            }
             case oprandomness:
+                randomised = true;
                 if (!readint(optarg, 0, maxrandomness, randomness))
                     return usageerror("--randomness takes a whole number from 0 to " + std::to_string(maxrandomness));
                 break;
@@ -367,7 +385,10 @@ int analysemain(int argc, char** argv) {
     }
     for (int i = optind; i < argc; ++i) argumentpositions.emplace_back(argv[i]);
     if (timed && solve) return usageerror("--time and --solve exclude each other");
-    if (benchmode && (timed || solve || moves || jobs != 1 || !argumentpositions.empty()))
+    if (prove && (timed || solve || randomised || !logname.empty()))
+        return usageerror("--prove takes no --time, --solve, --randomness or --log");
+    if (!prove && hashmegabytes) return usageerror("--hash is for --prove");
+    if (benchmode && (timed || solve || moves || jobs != 1 || hashmegabytes || !argumentpositions.empty()))
         return usageerror("--bench takes no positions and no options but --threads and --log");
 
     // Closed input or output: the message of the first read or write, before any search.
@@ -387,9 +408,10 @@ int analysemain(int argc, char** argv) {
     }
     searchthreads = threads;
     catchsignals();
-    if (benchmode) return bench();
+    if (benchmode) return prove ? provebench(threads) : bench();
 
-    const AnalyseOptions options{solve ? infiniteseconds : seconds, randomness, moves};
+    const AnalyseOptions options{solve ? infiniteseconds : seconds, randomness, moves, prove,
+                                 {threads, hashmegabytes << 20, moves}};
     const PositionSource next = argumentpositions.empty() ? fromstdin : fromarguments;
     if (jobs > 1) return analysebatch(jobs, options, next);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "prove.h"
+
 // Parses a move list ("-" is the empty board; digits 1 to 7, yellow first) into board (42 cells,
 // 6c + r) and colour (+1 when yellow is to move). Returns an empty string, or the fault.
 std::string parseposition(const std::string& moves, int board[42], int& colour);
@@ -25,6 +27,8 @@ struct AnalyseOptions {
     double seconds;
     int randomness;
     bool moves;  // the proven value of every move after the block
+    bool prove = false;  // the solver's exact result instead of the engine's search (proving)
+    ProveOptions proving;
 };
 
 // Set by SIGINT or SIGTERM, together with stopsearch.

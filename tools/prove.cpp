@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "prove.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <memory>
+#include <unistd.h>
+
+#include "analyse.h"
+#include "solver/solver.h"
+
+namespace {
+
+using dropstone::solver::Position;
+using dropstone::solver::Result;
+using dropstone::solver::Solver;
+
+std::unique_ptr<Solver> solver;
+
+// The first 60 positions of the medium opening set (Test_L1_R2).
+const char* const benchpositions[] = {
+    "32751571231557", "335662333565", "2416615552", "157564142155", "1616621455211", "2541266355551",
+    "5371555645", "23156612526", "13134411534775", "23766176641753", "54676552255627", "274121776146",
+    "663152175", "67331624326767", "7265453", "266674777", "634766171", "134467261",
+    "55575766112413", "447276333363", "64715616", "7477544411743", "142742571451", "6243671441",
+    "3544242671", "7755745", "411731143", "22321461", "474362661", "322624175564",
+    "75734233473735", "15376464262", "2311346732677", "447367174615", "432746672257", "577117746741",
+    "13555111322723", "4126317614224", "241724774162", "1742373", "755613773167", "16544116424466",
+    "3631476266312", "4312134", "326672616", "7357561511", "31161642", "4463756412",
+    "72172122574", "7332672233", "277667362", "655136373", "13232137725333", "644216276",
+    "331415447", "2374131", "56324764547", "615571255", "15225725", "6354232171361",
+};
+// The bench's table, whatever --hash says: the node count depends on it.
+constexpr std::size_t benchtablebytes = std::size_t{64} << 20;
+
+Solver& solverfor(const ProveOptions& options) {
+    if (!solver) {
+        Solver::Options o;
+        o.threads = options.threads;
+        if (options.tablebytes) o.tablebytes = options.tablebytes;
+        solver = std::make_unique<Solver>(o);
+    }
+    return *solver;
+}
+
+// A stop token that a signal sets: the solver calls back about four times a second, and the
+// callback passes the signal on (a signal handler may not do it itself).
+struct SignalStop {
+    std::stop_source source;
+    void check() {
+        if (interrupted.load(std::memory_order_relaxed)) source.request_stop();
+    }
+};
+
+void printresult(const Position& p, const Result& r, std::FILE* out) {
+    if (r.score == 0) std::fputs("result draw\n", out);
+    else
+        std::fprintf(out, "result %s on move %d\n", r.score > 0 ? "win" : "loss",
+                     dropstone::solver::endofgame(r.score, p.plies()));
+    std::fprintf(out, "score %d\nbestmove %d\n", r.score, r.bestmove + 1);
+}
+
+}  // namespace
+
+std::size_t maxhashmegabytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pagesize <= 0) return 1024;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pagesize) >> 20);
+}
+
+int proveposition(const std::string& text, const ProveOptions& options, std::FILE* out) {
+    const auto p = Position::frommoves(text);
+    std::fprintf(out, "position %s\n", text.c_str());
+    std::fflush(out);
+    Solver& s = solverfor(options);
+    SignalStop stop;
+    stop.check();
+    const Result r = s.solve(*p, stop.source.get_token(), [&](const dropstone::solver::Progress&) { stop.check(); });
+    std::uint64_t nodes = r.nodes;
+    double seconds = r.seconds;
+    if (!r.complete) {
+        std::fprintf(out, "stopped score %d to %d\nnodes %" PRIu64 " time %.3f\n", r.lower, r.upper, nodes, seconds);
+        std::fflush(out);
+        return 130;
+    }
+    printresult(*p, r, out);
+    std::string line;
+    if (options.moves) {
+        const Solver::MoveValues values = s.movevalues(*p, stop.source.get_token());
+        nodes += values.nodes;
+        seconds += values.seconds;
+        if (!values.complete) {
+            std::fprintf(out, "stopped\nnodes %" PRIu64 " time %.3f\n", nodes, seconds);
+            std::fflush(out);
+            return 130;
+        }
+        line = "moves";
+        for (const auto& v : values.score) line += v ? " " + std::to_string(*v) : " -";
+    }
+    std::fprintf(out, "nodes %" PRIu64 " time %.3f\n", nodes, seconds);
+    if (!line.empty()) std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+    return 0;
+}
+
+int provebench(int threads) {
+    Solver s({benchtablebytes, threads});
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t nodes = 0;
+    SignalStop stop;
+    for (const char* moves : benchpositions) {
+        const auto p = Position::frommoves(moves);
+        const Result r = s.solve(*p, stop.source.get_token(), [&](const dropstone::solver::Progress&) { stop.check(); });
+        if (!r.complete) return 130;
+        nodes += r.nodes;
+        std::printf("%-40s score %3d nodes %12" PRIu64 " time %.3f\n", moves, r.score, r.nodes, r.seconds);
+        if (outputfailed()) return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("bench nodes %" PRIu64 " time %.2f knps %.0f hash %zu MiB threads %d\n", nodes, seconds,
+                seconds > 0 ? nodes / seconds / 1000 : 0.0, (s.tablebytes() + (1 << 19)) >> 20, s.threads());
+    return outputfailed() ? 1 : 0;
+}

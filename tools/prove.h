@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// dropstone-analyse --prove: exact results of positions from the solver.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+struct ProveOptions {
+    int threads = 1;
+    std::size_t tablebytes = 0;  // 0: the solver's default
+    bool moves = false;          // the score of every column after the block
+};
+
+// The largest --hash the machine allows, in MiB: a quarter of its memory.
+std::size_t maxhashmegabytes();
+
+// Proves a position (text, already checked to be playable) and writes its block to out:
+//   position P / result win on move M | draw | loss on move M / score S / bestmove C /
+//   nodes N time T, and with moves "moves S1 ... S7" ("-" for a full column).
+// A signal (interrupted) stops it: the block then ends "stopped score L to U" with what was proved,
+// and it returns 130; otherwise 0. The solver and its table last for the whole process.
+int proveposition(const std::string& text, const ProveOptions& options, std::FILE* out);
+
+// The solver's bench: a fixed set proved on one table of fixed size; the last line is
+// "bench nodes N time T knps K", N the solver's signature with one thread.
+int provebench(int threads);
