@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "board.h"
 #include "findmove.h"
 #include "hashtable.h"
 #include "search.h"
@@ -11,13 +12,10 @@
 namespace {
 
 Position frommoves(const char* moves) {
-    int heights[7] = {};
-    Position p{0, 0, 2};
-    for (const char* m = moves; *m; ++m) {
-        const int c = *m - '1';
-        makemove(p, cellbit(c, heights[c]++));
-    }
-    return p;
+    int cells[boardcells];
+    int colour;
+    playmoves(moves, cells, colour);
+    return boardtoposition(cells, colour);
 }
 
 // A middle-game position of the benchmark sets.

@@ -4,11 +4,13 @@
 #
 # Layers, top first. A file belongs to the module of its name (main.cpp to "main"); it may include
 # the headers of modules with a smaller number, its own header and the standard library; a file of
-# the front end also the engine's public header findmove.h, platform.h, resources.h and the
-# generated version.h. The services that only the tests use (testseam.h) are included by the
+# the front end also the engine's public header findmove.h, the board helpers' board.h (board/, the
+# floor below the front end and the tools, which includes nothing of ours), platform.h, resources.h
+# and the generated version.h. The services that only the tests use (testseam.h) are included by the
 # tests and by the Qt layer's qt/testseam.cpp alone, which only the tests link.
 cmake_minimum_required(VERSION 3.25)
 
+set(board_layers board=1)
 set(engine_layers position=1 threats=2 hashtable=2 search=3 parallel=4 findmove=5)
 set(engine_public findmove)
 set(frontend_layers scan=1 savedgame=2 folders=2 game=3 render=3 status=3 settings=3 turns=4 commands=5 mainwindow=6 main=7)
@@ -31,7 +33,7 @@ macro(problem text)
   string(APPEND problems "  ${text}\n")
 endmacro()
 
-foreach(tree engine frontend)
+foreach(tree board engine frontend)
   file(GLOB files RELATIVE ${SOURCE}/${tree} ${SOURCE}/${tree}/*.h ${SOURCE}/${tree}/*.cpp)
   foreach(file ${files})
     get_filename_component(module ${file} NAME_WE)
@@ -54,7 +56,7 @@ foreach(tree engine frontend)
       endif()
       layerof(${tree}_layers ${header} below)
       if(below STREQUAL "")
-        if(tree STREQUAL "frontend" AND (header IN_LIST engine_public OR header MATCHES "^(platform|resources|version)$"))
+        if(tree STREQUAL "frontend" AND (header IN_LIST engine_public OR header MATCHES "^(board|platform|resources|version)$"))
           continue()
         endif()
         layerof(engine_layers ${header} engineheader)
@@ -71,7 +73,7 @@ foreach(tree engine frontend)
 endforeach()
 
 # Qt stays inside platform/ (and the window tests, which look at the real widgets).
-file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/engine/* ${SOURCE}/frontend/* ${SOURCE}/tools/*
+file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/board/* ${SOURCE}/engine/* ${SOURCE}/frontend/* ${SOURCE}/tools/*
      ${SOURCE}/resources/*.h ${SOURCE}/resources/*.cpp ${SOURCE}/platform/*.h ${SOURCE}/platform/*.cpp)
 foreach(file ${sources})
   if(file MATCHES "^platform/qt/" OR NOT file MATCHES "\\.(h|cpp)$")
@@ -84,7 +86,7 @@ foreach(file ${sources})
 endforeach()
 
 # The test-only services stay out of the program.
-file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/engine/* ${SOURCE}/frontend/* ${SOURCE}/tools/*
+file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/board/* ${SOURCE}/engine/* ${SOURCE}/frontend/* ${SOURCE}/tools/*
      ${SOURCE}/resources/* ${SOURCE}/platform/*)
 foreach(file ${sources})
   if(file STREQUAL "platform/qt/testseam.cpp" OR NOT file MATCHES "\\.(h|cpp)$")

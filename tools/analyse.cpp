@@ -10,6 +10,7 @@
 #include <getopt.h>
 #include <vector>
 
+#include "board.h"
 #include "findmove.h"
 #include "search.h"
 #include "version.h"
@@ -76,33 +77,27 @@ void catchsignals() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool fourinaline(Bitboard m) {
-    for (const int d : {1, 7, 8, 9})
-        if (m & (m >> d) & (m >> 2 * d) & (m >> 3 * d)) return true;
-    return false;
-}
-
 // The "moves" line: every move searched like a position of its own, its value on the root's scale
 // (a win ply plies further down scores one less). A value the time limit left unproven gets a "?".
-int printmovevalues(const int board[42], int colour, const AnalyseOptions& options, std::FILE* out) {
+int printmovevalues(const int board[boardcells], int colour, const AnalyseOptions& options, std::FILE* out) {
     std::string line = "moves";
     reportquiet = true;
-    for (int c = 0; c < 7 && !interrupted; ++c) {
+    for (int c = 0; c < boardcolumns && !interrupted; ++c) {
         int height = 0;
-        while (height < 6 && board[6 * c + height] != 0) ++height;
-        if (height == 6) {
+        while (height < boardrows && board[cellat(c, height)] != 0) ++height;
+        if (height == boardrows) {
             line += " -";
             continue;
         }
-        int child[42];
+        int child[boardcells];
         std::memcpy(child, board, sizeof child);
-        child[6 * c + height] = colour;
+        child[cellat(c, height)] = colour;
         int empty = 0;
         for (const int v : child) empty += v == 0;
         int value = 0;
         bool proven = true;
-        const Position after = boardtoposition(child, -colour);
-        if (fourinaline(colour == 1 ? after.yellow : after.red)) {
+        int four[4];
+        if (findfour(child, four, colour)) {
             value = 1000;
         } else if (empty > 0) {
             char status[statustextsize] = "";
@@ -252,32 +247,25 @@ InputLine readpositionline(std::FILE* in, std::string& word) {
     return word.empty() ? InputLine::blank : InputLine::word;
 }
 
-std::string parseposition(const std::string& moves, int board[42], int& colour) {
-    for (int i = 0; i < 42; ++i) board[i] = 0;
-    int heights[7] = {};
-    Bitboard discs[2] = {0, 0};  // yellow, red
-    int count = 0;
-    if (moves != "-") {
-        if (moves.empty()) return "empty position (use - for the empty board)";
-        for (const char ch : moves) {
-            if (ch < '1' || ch > '7') return "bad character '" + shownposition(std::string(1, ch)) + "' (columns are 1 to 7)";
-            const int c = ch - '1';
-            if (heights[c] == 6) return "a disc into full column " + std::string(1, ch);
-            const int side = count % 2;
-            board[6 * c + heights[c]] = side == 0 ? 1 : -1;
-            discs[side] |= cellbit(c, heights[c]);
-            ++heights[c];
-            ++count;
-        }
+std::string parseposition(const std::string& moves, int board[boardcells], int& colour) {
+    const std::string list = moves == "-" ? "" : moves;
+    int tomove = 1;
+    const int bad = playmoves(list, board, tomove);
+    if (moves.empty()) return "empty position (use - for the empty board)";
+    if (bad >= 0) {
+        const char ch = list[static_cast<std::size_t>(bad)];
+        if (ch < '1' || ch > '7') return "bad character '" + shownposition(std::string(1, ch)) + "' (columns are 1 to 7)";
+        return "a disc into full column " + std::string(1, ch);
     }
-    for (int side = 0; side < 2; ++side)
-        if (fourinaline(discs[side])) return std::string(side == 0 ? "yellow" : "red") + " already has four in a line";
-    if (count == 42) return "the board is full";
-    colour = count % 2 == 0 ? 1 : -1;
+    int four[4];
+    for (const int side : {1, -1})
+        if (findfour(board, four, side)) return std::string(side == 1 ? "yellow" : "red") + " already has four in a line";
+    if (list.size() == boardcells) return "the board is full";
+    colour = tomove;
     return "";
 }
 
-std::string checkposition(const std::string& text, InputLine kind, int board[42], int& colour) {
+std::string checkposition(const std::string& text, InputLine kind, int board[boardcells], int& colour) {
     if (kind == InputLine::toolong)
         return "longer than " + std::to_string(maxpositionline) + " characters";
     return parseposition(text, board, colour);
@@ -287,7 +275,7 @@ std::string badpositionmessage(const std::string& text, const std::string& fault
     return "dropstone-analyse: position " + shownposition(text) + ": " + fault + "\n";
 }
 
-int analyseposition(const std::string& text, const int board[42], int colour, const AnalyseOptions& options,
+int analyseposition(const std::string& text, const int board[boardcells], int colour, const AnalyseOptions& options,
                     std::FILE* out) {
     if (options.prove) return proveposition(text, options.proving, out);
     std::fprintf(out, "position %s\n", text.c_str());
@@ -426,7 +414,7 @@ int analysemain(int argc, char** argv) {
             inputfailed(errno);
             return 1;
         }
-        int board[42];
+        int board[boardcells];
         int colour;
         const std::string fault = checkposition(text, kind, board, colour);
         if (!fault.empty()) {

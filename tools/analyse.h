@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "board.h"
 #include "prove.h"
 
-// Parses a move list ("-" is the empty board; digits 1 to 7, yellow first) into board (42 cells,
-// 6c + r) and colour (+1 when yellow is to move). Returns an empty string, or the fault.
-std::string parseposition(const std::string& moves, int board[42], int& colour);
+// Parses a move list ("-" is the empty board; digits 1 to 7, yellow first) into board and colour
+// (+1 when yellow is to move) when it is a position to analyse. Returns an empty string, or the fault.
+std::string parseposition(const std::string& moves, int board[boardcells], int& colour);
 
 // A position as an error message shows it: control characters and other bytes outside printable
 // ASCII escaped (\n, \t, \xHH), and anything past the first 64 characters cut off with "…".
@@ -36,14 +37,14 @@ extern std::atomic<int> interrupted;
 
 // Searches a parsed position and writes its block ("position", report lines, "bestmove", with
 // moves the "moves" line) to out. Returns 0, or 130 when a signal stopped it.
-int analyseposition(const std::string& text, const int board[42], int colour, const AnalyseOptions& options,
+int analyseposition(const std::string& text, const int board[boardcells], int colour, const AnalyseOptions& options,
                     std::FILE* out);
 
 // The next position to analyse: word or toolong (text holds its start), then end or error.
 using PositionSource = InputLine (*)(std::string& text);
 
 // The fault of a position read as text ("" when it is playable), with board and colour filled.
-std::string checkposition(const std::string& text, InputLine kind, int board[42], int& colour);
+std::string checkposition(const std::string& text, InputLine kind, int board[boardcells], int& colour);
 
 // The line that reports a bad position on standard error.
 std::string badpositionmessage(const std::string& text, const std::string& fault);

@@ -86,7 +86,7 @@ bool receivepart(int fd, std::string& part) {
     std::string text;
     for (;;) {
         if (!in || readpositionline(in, text) != InputLine::word) _exit(interrupted ? 130 : 0);
-        int board[42];
+        int board[boardcells];
         int colour;
         if (!parseposition(text, board, colour).empty()) _exit(2);  // the parent checked it
         char* out = nullptr;
@@ -214,7 +214,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
                         inputdone = true;
                         break;
                     }
-                    int board[42];
+                    int board[boardcells];
                     int colour;
                     const std::string fault = checkposition(text, kind, board, colour);
                     if (!fault.empty()) {

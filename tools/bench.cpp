@@ -87,7 +87,7 @@ int bench() {
     std::int64_t total = 0;
     double seconds = 0.0;
     for (const char* text : benchpositions) {
-        int board[42];
+        int board[boardcells];
         int colour;
         if (!parseposition(text, board, colour).empty()) return 2;
         char status[statustextsize] = "";

@@ -58,7 +58,7 @@ struct FindMove : testing::Test {
         stopsearch = 0;
     }
     int search(const char* moves, double seconds, int noise = 0) {
-        int board[42];
+        int board[boardcells];
         int colour;
         playmoves(moves, board, colour);
         status[0] = '\0';
@@ -136,7 +136,7 @@ TEST_F(FindMove, StopKeepsTheLastFinishedMove) {
 
 TEST_F(FindMove, StoppedBeforeAnyIterationPlaysTheFirstColumnWithRoom) {
     stopsearch = 1;
-    int board[42] = {};
+    int board[boardcells] = {};
     for (int r = 0; r < 6; ++r) board[18 + r] = r % 2 ? -1 : 1;  // column 3 full
     EXPECT_EQ(findmove(board, 1, 10.0, status, &stopsearch, 0, 0, 1, 0), 2);
     ASSERT_EQ(lines.size(), 1u);

@@ -33,7 +33,7 @@ TEST(Locale, ReportLineAndLogKeepTheDecimalPoint) {
     opensearchlog();
     ASSERT_NE(searchlog, nullptr);
     reportline = keep;
-    int board[42] = {};
+    int board[boardcells] = {};
     char status[statustextsize] = "";
     findmove(board, 1, 0.05, status, &stopsearch, 0, 0, 1, 0);
     reportline = nullptr;

@@ -34,9 +34,9 @@ struct Solved {
 };
 
 Solved solve(const std::string& moves, int threads) {
-    int board[42];
+    int board[boardcells];
     int colour;
-    playmoves(moves.c_str(), board, colour);
+    playmoves(moves, board, colour);
     searchthreads = threads;
     lines.clear();
     char status[statustextsize];
@@ -89,15 +89,11 @@ TEST_F(Parallel, ValuesAgreeWithOneThreadAndTheSets) {
             EXPECT_EQ(sign(four.value), published) << moves;
             ASSERT_GE(four.column, 0) << moves;
             ASSERT_LE(four.column, 6) << moves;
-            const std::string after = moves + static_cast<char>('1' + four.column);
-            ASSERT_LT(std::count(after.begin(), after.end(), after.back()), 7) << moves << ": a full column";
-            int board[42], colour;
-            playmoves(after.c_str(), board, colour);
-            const Position p = boardtoposition(board, colour);
-            bool won = false;  // the move completes four: no position after it to solve
-            for (const Bitboard m : {colour == 1 ? p.red : p.yellow})
-                for (const int d : {1, 7, 8, 9}) won |= (m & (m >> d) & (m >> 2 * d) & (m >> 3 * d)) != 0;
-            if (!won && bitcount(p.yellow | p.red) < 42) {
+            const std::string after = moves + movestext(&four.column, 1);
+            int board[boardcells], colour, line[4];
+            ASSERT_EQ(playmoves(after, board, colour), -1) << moves << ": a full column";
+            const bool won = findfour(board, line, -colour);  // the move completes four: nothing to solve
+            if (!won && after.size() < boardcells) {
                 EXPECT_EQ(-sign(solve(after, 1).value), published) << moves << " then column " << four.column + 1;
             }
         }

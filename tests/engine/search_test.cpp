@@ -11,7 +11,7 @@ struct Search : testing::Test {
 
     // What findmove does before the first root call.
     Position root(const char* moves) {
-        int board[42];
+        int board[boardcells];
         int colour;
         playmoves(moves, board, colour);
         Position p = boardtoposition(board, colour);

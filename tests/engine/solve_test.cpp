@@ -41,7 +41,7 @@ void solveall(const char* name, size_t count) {
     int disagreements = 0;
     for (const auto& e : set) {
         if (done++ == count) break;
-        int board[42];
+        int board[boardcells];
         int colour;
         ASSERT_EQ(parseposition(e.moves, board, colour), "") << e.moves;
         char status[statustextsize];
