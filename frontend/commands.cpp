@@ -41,6 +41,8 @@ void setrandomize(int amount, int id) {
 void opentarget(const std::string& target, const std::string& lead) {
     const int result = opendocument(target.c_str());
     if (result > 31) return;
+    // No program takes the page: the game shows it itself. A web address it cannot show.
+    if (result == 31 && target.find("://") == std::string::npos && showhelpwindow(target.c_str())) return;
     std::string text = lead + "\nError code " + std::to_string(result);
     if (result == 2) text += ": File not found";
     if (result == 31) text += ": no .htm viewer configured";

@@ -112,6 +112,11 @@ bool savefiledialog(const FileFilter* filters, int count, std::string& name);
 // Result as the desktop's "open": above 31 success, 2 file not found, 31 no program for it.
 int opendocument(const char* target);
 
+// Shows a local HTML page ("page.htm#section" for a place in it) in a window of the game, where
+// its links to the pages beside it work; the window stays open beside the game. False when the
+// page cannot be shown.
+bool showhelpwindow(const char* page);
+
 // Runs the About dialog modally (from the dialog resource); returns its result, or -1 if it
 // could not be created. lasterror: the reason code of the last failure.
 int runaboutdialog();

@@ -66,20 +66,11 @@ int opendocument(const char* target) {
     if (t.contains("://")) {
         url = QUrl(t);
     } else {
-        // "page.htm#section": a place in a local page, when no file has the whole name.
-        QString fragment;
-        const qsizetype hash = t.lastIndexOf('#');
-        if (hash > 0 && !QFileInfo::exists(t)) {
-            fragment = t.mid(hash + 1);
-            t.truncate(hash);
-        }
-        QFileInfo file(t);
-        if (!file.exists()) {
+        url = layer::localpage(t);
+        if (url.isEmpty()) {
             lastfailure = 2;
             return 2;
         }
-        url = QUrl::fromLocalFile(file.absoluteFilePath());
-        if (!fragment.isEmpty()) url.setFragment(fragment);
     }
     if (!QDesktopServices::openUrl(url)) {
         lastfailure = 31;
@@ -89,6 +80,21 @@ int opendocument(const char* target) {
 }
 
 int lasterror() { return lastfailure; }
+
+QUrl layer::localpage(QString target) {
+    // "page.htm#section": a place in a local page, when no file has the whole name.
+    QString fragment;
+    const qsizetype hash = target.lastIndexOf('#');
+    if (hash > 0 && !QFileInfo::exists(target)) {
+        fragment = target.mid(hash + 1);
+        target.truncate(hash);
+    }
+    QFileInfo file(target);
+    if (!file.exists()) return QUrl();
+    QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    return url;
+}
 
 // A modal dialog laid out from a template in dialog units of its font. It ends only by the
 // command of the OK button (id 1), with the result 0: Escape and the close box do nothing.

@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 
 #include "platform.h"
 
@@ -23,6 +24,7 @@ struct Bitmap {
 class QAction;
 class QFontMetrics;
 class QLabel;
+class QTextBrowser;
 class QPainter;
 class QStatusBar;
 class QTimer;
@@ -80,6 +82,11 @@ extern QHash<int, QAction*> menuitems;  // the menu's items by command id
 void dispatch(int id);
 // Sees every command before the front end does; returning false keeps it from running (tests).
 extern bool (*commandfilter)(int id);
+
+// The address of a local page, "page.htm#section" for a place in it; empty when there is no such file.
+QUrl localpage(QString target);
+// The help window's browser, or null before the first showhelpwindow.
+QTextBrowser* helpbrowser();
 
 // A Qt name filter from a description / pattern pair: "games *.c4", " *.c4" -> "games *.c4 (*.c4)".
 QString qtfilter(const FileFilter& f);

@@ -224,13 +224,13 @@ TEST_F(FrontEnd, HelpPagesReportWhatCouldNotBeOpened) {
         std::string text;  // empty: no message
     } cases[] = {
         {109, 2, help + "2: File not found"},
-        {109, 31, help + "31: no .htm viewer configured"},
+        {109, 31, ""},  // no viewer: the game's help window shows the page (below)
         {109, 0, help + "0"},
         {109, 5, help + "5"},
         {109, 32, ""},
         {109, 42, ""},
         {11848, 2, tutorial + "2: File not found"},
-        {11848, 31, tutorial + "31: no .htm viewer configured"},
+        {11848, 31, ""},
         {11847, 2, website + "2: File not found"},
         {11847, 8, website + "8"},
         {11847, 33, ""},
@@ -248,6 +248,45 @@ TEST_F(FrontEnd, HelpPagesReportWhatCouldNotBeOpened) {
         EXPECT_EQ(scripted::boxes()[0].text, k.text);
         EXPECT_EQ(scripted::boxes()[0].caption, "Error !");
     }
+}
+
+// When no program takes a page, the game's own help window shows it; the text's box is left for a
+// page that even that window cannot show.
+TEST_F(FrontEnd, WithNoViewerTheGamesHelpWindowShowsThePage) {
+    const std::string help = "Dropstone could not open\nthe file help2.htm\nError code 31: no .htm viewer configured";
+    struct Case {
+        int command;
+        bool shown;
+        std::string page;  // asked of the help window
+        std::string box;   // "" for none
+    } cases[] = {
+        {cmdhelp, true, (folder / "help2.htm").string(), ""},
+        {cmdtutorial, true, (folder / "dstutorial.htm").string(), ""},
+        {cmdhomepage, true, (folder / "help2.htm").string() + "#about", ""},
+        {cmdhelp, false, (folder / "help2.htm").string(), help},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.page);
+        scripted::clearlogs();
+        scripted::helpwindowresult = k.shown;
+        scripted::answeropen(31);
+        oncommand(k.command);
+        EXPECT_EQ(scripted::helpwindows(), std::vector<std::string>{k.page});
+        if (k.box.empty()) {
+            EXPECT_TRUE(scripted::boxes().empty());
+        } else {
+            ASSERT_EQ(scripted::boxes().size(), 1u);
+            EXPECT_EQ(scripted::boxes()[0].text, k.box);
+            EXPECT_EQ(scripted::boxes()[0].caption, "Error !");
+        }
+    }
+    // A missing page keeps the text's box, and no window is asked.
+    scripted::clearlogs();
+    scripted::helpwindowresult = true;
+    scripted::answeropen(2);
+    oncommand(cmdhelp);
+    EXPECT_TRUE(scripted::helpwindows().empty());
+    ASSERT_EQ(scripted::boxes().size(), 1u);
 }
 
 TEST_F(FrontEnd, HelpPagesAreTheFilesOfTheCurrentFolder) {

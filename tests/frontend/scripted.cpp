@@ -32,6 +32,7 @@ std::deque<int> openscript;
 std::vector<scripted::Box> boxlog;
 std::vector<scripted::DialogCall> dialoglog;
 std::vector<std::string> documentlog;
+std::vector<std::string> helplog;
 std::optional<int> quit;
 int invalidatecount = 0;
 int blitcount = 0;
@@ -92,6 +93,7 @@ struct Bitmap {
 namespace scripted {
 
 int aboutresult = 0;
+bool helpwindowresult = true;
 int lasterrorcode = 0;
 bool createresult = true;
 bool sizedbysystem = false;
@@ -108,6 +110,7 @@ void clearlogs() {
     boxlog.clear();
     dialoglog.clear();
     documentlog.clear();
+    helplog.clear();
     quit.reset();
     invalidatecount = 0;
     blitcount = 0;
@@ -129,6 +132,7 @@ void reset() {
     dialogscript.clear();
     openscript.clear();
     aboutresult = 0;
+    helpwindowresult = true;
     lasterrorcode = 0;
     createresult = true;
     sizedbysystem = false;
@@ -145,6 +149,7 @@ void answeropen(int result) { openscript.push_back(result); }
 const std::vector<Box>& boxes() { return boxlog; }
 const std::vector<DialogCall>& dialogs() { return dialoglog; }
 const std::vector<std::string>& documents() { return documentlog; }
+const std::vector<std::string>& helpwindows() { return helplog; }
 std::vector<int> posted() {
     std::lock_guard<std::mutex> lock(queuelock);
     return postedlog;
@@ -303,6 +308,11 @@ int opendocument(const char* target) {
         return result;
     }
     return existingfile(target) ? 33 : 2;
+}
+
+bool showhelpwindow(const char* page) {
+    helplog.emplace_back(page);
+    return scripted::helpwindowresult;
 }
 
 int runaboutdialog() { return scripted::aboutresult; }

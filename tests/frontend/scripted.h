@@ -8,6 +8,7 @@
 //   opendocument  answers the next queued result (answeropen), else 2 when the target is not an
 //                 existing file (web addresses and page.htm#section of an existing page count as
 //                 existing), else 33. Targets in documents().
+//   Help window   showhelpwindow logs its page in helpwindows() and answers helpwindowresult.
 //   About         runaboutdialog answers aboutresult (0), lasterror answers lasterrorcode (0).
 //   Posting       postcommand and postprivate (any thread) fill one queue in posting order;
 //                 posted() lists what was posted (commands as their id, private messages as
@@ -61,6 +62,7 @@ void answerdialog(const std::string& name);
 void canceldialog();
 void answeropen(int result);   // next opendocument result (queued)
 extern int aboutresult;
+extern bool helpwindowresult;  // showhelpwindow's answer (true)
 extern int lasterrorcode;
 extern bool createresult;
 extern bool sizedbysystem;                   // windowsizedbysystem's answer
@@ -72,6 +74,7 @@ std::string boarddescription();
 const std::vector<Box>& boxes();
 const std::vector<DialogCall>& dialogs();
 const std::vector<std::string>& documents();
+const std::vector<std::string>& helpwindows();  // the pages showhelpwindow was asked for
 std::vector<int> posted();
 std::optional<int> quitvalue();
 int invalidations();

@@ -16,6 +16,10 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -549,6 +553,45 @@ TEST(Window, FileDialogsShowTheFiltersAndReturnTheName) {
         EXPECT_EQ(chosen, c.confirm ? name : "unchanged") << c.save;
         EXPECT_EQ(shown, c.shown) << c.save;
     }
+}
+
+// The game's help window: the page shown, its links to the pages beside it followed by a click,
+// Back going back, "page#section" as the place to show; a missing page is refused.
+TEST(Window, TheHelpWindowShowsPagesAndFollowsTheirLinks) {
+    const ScratchFolder scratch("dropstone-help");
+    const std::string a = scratch.path() + "/a.htm", b = scratch.path() + "/b.htm";
+    std::ofstream(a) << "<html><head><title>Page A</title></head><body><p>See <a href=\"b.htm#part\">the other "
+                        "page</a>.</p></body></html>";
+    std::ofstream(b) << "<html><head><title>Page B</title></head><body><p>top</p><h2 id=\"part\">Part</h2>"
+                        "<p><a href=\"a.htm\">back to A</a></p></body></html>";
+    EXPECT_FALSE(showhelpwindow((scratch.path() + "/missing.htm").c_str()));
+    ASSERT_TRUE(showhelpwindow(a.c_str()));
+    QTextBrowser* browser = helpbrowser();
+    ASSERT_TRUE(browser);
+    QWidget* help = browser->window();
+    EXPECT_TRUE(waitfor([&] { return help->isVisible(); }));
+    EXPECT_NE(help, window);
+    EXPECT_EQ(help->windowTitle(), "Page A");
+    EXPECT_FALSE(help->geometry().intersects(window->geometry()) &&
+                 window->screen()->availableGeometry().width() > window->width() + help->width())
+        << "beside the game where the screen has room";
+
+    QTextCursor link = browser->document()->find("the other page");
+    ASSERT_FALSE(link.isNull());
+    QTextCursor at(browser->document());
+    at.setPosition(link.selectionStart() + 2);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(at).center());
+    EXPECT_TRUE(waitfor([&] { return browser->source().fileName() == "b.htm"; }));
+    EXPECT_EQ(browser->source().fragment(), "part");
+    EXPECT_EQ(help->windowTitle(), "Page B");
+    browser->backward();
+    EXPECT_EQ(browser->source().fileName(), "a.htm");
+
+    ASSERT_TRUE(showhelpwindow((b + "#part").c_str()));  // the one window, at the place asked for
+    EXPECT_EQ(helpbrowser(), browser);
+    EXPECT_EQ(browser->source().fileName(), "b.htm");
+    EXPECT_EQ(browser->source().fragment(), "part");
+    help->close();
 }
 
 TEST(Window, OpenDocumentOfAMissingFileIs2) { EXPECT_EQ(opendocument("no-such-page.htm"), 2); }

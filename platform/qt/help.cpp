@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The help window: the game's own viewer of its HTML pages, for a desktop where no program takes
+// them. Links between the pages beside the shown one are followed in it; web addresses go to the
+// user's browser, if there is one.
+#include <QAction>
+#include <algorithm>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "layer.h"
+
+namespace {
+
+class HelpWindow : public QWidget {
+public:
+    explicit HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+        browser = new QTextBrowser;
+        browser->setOpenLinks(true);
+        browser->setOpenExternalLinks(true);
+        auto* bar = new QToolBar;
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        QAction* back =
+            bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), "Back", browser, &QTextBrowser::backward);
+        QAction* forward =
+            bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), "Forward", browser, &QTextBrowser::forward);
+        bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this, &QWidget::close);
+        back->setEnabled(false);
+        forward->setEnabled(false);
+        connect(browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+        connect(browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+        connect(browser, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(browser->documentTitle()); });
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(bar);
+        layout->addWidget(browser);
+        resize(640, 560);
+    }
+    QTextBrowser* browser;
+};
+
+HelpWindow* helpwindow = nullptr;
+
+// Beside the game's window, on the side with more room, and no narrower than a page reads well:
+// where the screen is too small for both, it covers the game's edge rather than the page's.
+void placebeside(QWidget* w) {
+    if (!layer::window) return;
+    const QRect game = layer::window->frameGeometry();
+    const QScreen* s = layer::window->screen();
+    const QRect screen = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int right = screen.right() - game.right(), left = game.left() - screen.left();
+    const int width = std::min({w->width(), std::max(std::max(left, right), 480), screen.width()});
+    const int height = std::min(w->height(), screen.height());
+    int x = right >= left ? game.right() + 1 : game.left() - width;
+    x = std::clamp(x, screen.left(), screen.right() + 1 - width);
+    const int y = std::clamp(game.top(), screen.top(), screen.bottom() + 1 - height);
+    w->resize(width, height);
+    w->move(x, y);
+}
+
+}  // namespace
+
+QTextBrowser* layer::helpbrowser() { return helpwindow ? helpwindow->browser : nullptr; }
+
+bool showhelpwindow(const char* page) {
+    const QUrl url = layer::localpage(QString::fromUtf8(page));
+    if (url.isEmpty()) return false;
+    const bool first = !helpwindow;
+    if (first) helpwindow = new HelpWindow(layer::window);
+    helpwindow->browser->setSource(url);
+    if (helpwindow->browser->document()->isEmpty()) return false;
+    if (first) placebeside(helpwindow);
+    helpwindow->show();
+    helpwindow->raise();
+    helpwindow->activateWindow();
+    return true;
+}
