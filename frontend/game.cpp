@@ -5,9 +5,9 @@
 
 #include "savedgame.h"
 
-int board[42];
-int heights[7];
-int movelist[42];
+int board[boardcells];
+int heights[boardcolumns];
+int movelist[boardcells];
 int movecount;
 int replaylimit;
 int computercolor = -1;
@@ -15,31 +15,22 @@ int humancolor = 1;
 
 namespace {
 
-// The four cells from (c0, r0) in steps of (dc, dr), when they hold four of one colour.
-bool fourinline(const int cells[42], int c0, int r0, int dc, int dr, int four[4]) {
-    int sum = 0;
-    for (int k = 0; k < 4; k++) sum += cells[6 * (c0 + k * dc) + r0 + k * dr];
-    if (sum != 4 && sum != -4) return false;
-    for (int k = 0; k < 4; k++) four[k] = 6 * (c0 + k * dc) + r0 + k * dr;
-    return true;
-}
-
-// The first -1 of a move list, or 42.
-int firstfree(const int list[42]) {
-    for (int i = 0; i < 42; i++)
+// The first -1 of a move list, or its length.
+int firstfree(const int list[boardcells]) {
+    for (int i = 0; i < boardcells; i++)
         if (list[i] == -1) return i;
-    return 42;
+    return boardcells;
 }
 
 // The first of the moves up to limit that cannot be replayed from the empty board (into a full
 // column, or after a four), or -1; fault says why.
-int firstunplayable(const int list[42], int limit, std::string& fault) {
-    int cells[42] = {};
-    int filled[7] = {};
+int firstunplayable(const int list[boardcells], int limit, std::string& fault) {
+    int cells[boardcells] = {};
+    int filled[boardcolumns] = {};
     for (int i = 0; i < limit; i++) {
         const int c = list[i];
-        if (c < 0 || c > 6) continue;  // never there: entries are checked when read
-        if (filled[c] >= 6) {
+        if (c < 0 || c >= boardcolumns) continue;  // never there: entries are checked when read
+        if (filled[c] >= boardrows) {
             fault = "move " + std::to_string(i + 1) + " goes into a full column";
             return i;
         }
@@ -47,55 +38,39 @@ int firstunplayable(const int list[42], int limit, std::string& fault) {
             fault = "the game is already over at move " + std::to_string(i);
             return i;
         }
-        cells[6 * c + filled[c]++] = i % 2 == 0 ? 1 : -1;
+        cells[cellat(c, filled[c]++)] = i % 2 == 0 ? 1 : -1;
     }
     return -1;
 }
 
 }  // namespace
 
-bool findfour(const int cells[42], int four[4]) {
-    for (int c0 = 0; c0 <= 3; c0++)
-        for (int r0 = 0; r0 <= 5; r0++)
-            if (fourinline(cells, c0, r0, 1, 0, four)) return true;
-    for (int c0 = 0; c0 <= 6; c0++)
-        for (int r0 = 0; r0 <= 2; r0++)
-            if (fourinline(cells, c0, r0, 0, 1, four)) return true;
-    for (int c0 = 0; c0 <= 3; c0++)
-        for (int r0 = 0; r0 <= 2; r0++)
-            if (fourinline(cells, c0, r0, 1, 1, four)) return true;
-    for (int c0 = 0; c0 <= 3; c0++)
-        for (int r0 = 3; r0 <= 5; r0++)
-            if (fourinline(cells, c0, r0, 1, -1, four)) return true;
-    return false;
-}
-
-int checkgameover(const int cells[42]) {
+int checkgameover(const int cells[boardcells]) {
     int four[4];
     if (findfour(cells, four)) return 1;
     int filled = 0;
-    for (int i = 0; i < 42; i++) filled += cells[i] != 0;
-    return filled == 42 ? 2 : 0;
+    for (int i = 0; i < boardcells; i++) filled += cells[i] != 0;
+    return filled == boardcells ? 2 : 0;
 }
 
 int placedisc(int column, int colour) { return replaydisc(column, colour) ? checkgameover(board) : -1; }
 
 void recordmove(int column) {
-    if (movecount < 0 || movecount >= 42) return;  // never past the end of the list
+    if (movecount < 0 || movecount >= boardcells) return;  // never past the end of the list
     movelist[movecount] = column;
     movecount++;
     replaylimit = movecount;
 }
 
 void takedisc(int column) {
-    if (column < 0 || column > 6 || heights[column] <= 0) return;
+    if (column < 0 || column >= boardcolumns || heights[column] <= 0) return;
     heights[column]--;
-    board[6 * column + heights[column]] = 0;
+    board[cellat(column, heights[column])] = 0;
 }
 
 bool replaydisc(int column, int colour) {
-    if (column < 0 || column > 6 || heights[column] >= 6) return false;
-    board[6 * column + heights[column]] = colour;
+    if (column < 0 || column >= boardcolumns || heights[column] >= boardrows) return false;
+    board[cellat(column, heights[column])] = colour;
     heights[column]++;
     return true;
 }
@@ -131,7 +106,7 @@ void newrecord() {
 }
 
 bool takebackmove() {
-    if (movecount <= 0 || movecount > 42) return false;
+    if (movecount <= 0 || movecount > boardcells) return false;
     swapcolours();
     movecount--;
     takedisc(movelist[movecount]);
@@ -139,7 +114,7 @@ bool takebackmove() {
 }
 
 bool forwardmove() {
-    if (movecount >= replaylimit || movecount < 0 || movecount >= 42) return false;
+    if (movecount >= replaylimit || movecount < 0 || movecount >= boardcells) return false;
     const int column = movelist[movecount];
     // A list may name a column more often than it has cells: such a move replays nothing.
     if (!replaydisc(column, humancolor)) return false;
@@ -152,7 +127,7 @@ std::string savedgametext() {
     // Entries behind movecount are written as they stand. Where those left over from a line that a
     // new move replaced could not be replayed after the new ones, the list ends before them, so a
     // saved game always loads.
-    int list[42];
+    int list[boardcells];
     std::memcpy(list, movelist, sizeof list);
     std::string fault;
     const int cut = firstunplayable(list, firstfree(list), fault);
@@ -160,7 +135,7 @@ std::string savedgametext() {
     return formatsavedgame(list);
 }
 
-bool readsavedgame(const std::string& text, int entries[42], int& limit, std::string& fault) {
+bool readsavedgame(const std::string& text, int entries[boardcells], int& limit, std::string& fault) {
     std::memcpy(entries, movelist, sizeof movelist);
     if (parsesavedgame(text, entries, fault) < 0) {
         fault = "is not a saved game:\n" + fault;
@@ -172,7 +147,7 @@ bool readsavedgame(const std::string& text, int entries[42], int& limit, std::st
     return false;
 }
 
-void setmovelist(const int entries[42], int limit) {
+void setmovelist(const int entries[boardcells], int limit) {
     std::memcpy(movelist, entries, sizeof movelist);
     replaylimit = limit;
     movecount = 0;

@@ -5,18 +5,18 @@
 
 #include <string>
 
-extern int board[42];      // cell (c, r) is 6c + r; +1 yellow, -1 red, 0 empty
-extern int heights[7];
-extern int movelist[42];   // column of each move played, -1 for none
+#include "board.h"
+
+extern int board[boardcells];      // cell (c, r) at cellat(c, r); +1 yellow, -1 red, 0 empty
+extern int heights[boardcolumns];
+extern int movelist[boardcells];   // column of each move played, -1 for none
 extern int movecount;
 extern int replaylimit;
 extern int computercolor;  // colour the engine plays next
 extern int humancolor;     // colour the next click drops
 
-// 1: four in a line; 2: full board; 0: neither.
-int checkgameover(const int cells[42]);
-// The cells (6c + r) of the first line of four that checkgameover finds; false when there is none.
-bool findfour(const int cells[42], int four[4]);
+// 1: four in a line (findfour, board.h); 2: full board; 0: neither.
+int checkgameover(const int cells[boardcells]);
 
 // Puts colour into column: -1 (and no change) when the column is full or not a column, else
 // checkgameover of the new board.
@@ -48,6 +48,6 @@ std::string savedgametext();
 // (entries the text does not reach keep the current list's) and limit its first -1 (42 when there
 // is none). False when the text is not a saved game or its moves cannot be replayed from the empty
 // board; fault then ends the sentence "The file NAME ...", as in "is not a saved game:\nit is empty".
-bool readsavedgame(const std::string& text, int entries[42], int& limit, std::string& fault);
+bool readsavedgame(const std::string& text, int entries[boardcells], int& limit, std::string& fault);
 // The move list becomes entries, replaylimit limit and movecount 0; the board is to be empty.
-void setmovelist(const int entries[42], int limit);
+void setmovelist(const int entries[boardcells], int limit);

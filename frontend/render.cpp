@@ -37,10 +37,10 @@ void setboardsize(int width, int height, bool centred) {
 }
 
 Rect cellbox(int column, int row, int width, int height, int captionheight, bool centred) {
-    const int s = std::max(0, std::min(width / 7, (height - captionheight) / 6));
-    const int x0 = std::max(0, (width - 7 * s) / 2);
-    const int y0 = toolbarheight + (centred ? std::max(0, (height - captionheight - 6 * s) / 2) : 0);
-    return {x0 + column * s, y0 + (5 - row) * s, x0 + (column + 1) * s, y0 + (6 - row) * s};
+    const int s = std::max(0, std::min(width / boardcolumns, (height - captionheight) / boardrows));
+    const int x0 = std::max(0, (width - boardcolumns * s) / 2);
+    const int y0 = toolbarheight + (centred ? std::max(0, (height - captionheight - boardrows * s) / 2) : 0);
+    return {x0 + column * s, y0 + (boardrows - 1 - row) * s, x0 + (column + 1) * s, y0 + (boardrows - row) * s};
 }
 
 // The status bar's real height stands in for the caption-button height, so the bottom row of
@@ -54,19 +54,19 @@ int columnat(int x) {
     if (clientwidth <= 0 || ux >= clientwidth) return -1;
     const Rect first = cellrect(0, 0);
     const int s = first.right - first.left;
-    if (s <= 0) return ux * 7 / clientwidth;
-    return std::clamp((ux - first.left) / s, 0, 6);
+    if (s <= 0) return ux * boardcolumns / clientwidth;
+    return std::clamp((ux - first.left) / s, 0, boardcolumns - 1);
 }
 
-void drawboard(const int cells[42], const BoardView& view, bool full) {
+void drawboard(const int cells[boardcells], const BoardView& view, bool full) {
     if (!memdc) return;
     if (full) {
         selectbrush(memdc, darkgrey);
         patternfill(memdc, {0, 0, screenw, screenh});
     }
-    for (int c = 0; c < 7; c++) {
-        for (int r = 0; r < 6; r++) {
-            int cell = cells[6 * c + r];
+    for (int c = 0; c < boardcolumns; c++) {
+        for (int r = 0; r < boardrows; r++) {
+            int cell = cells[cellat(c, r)];
             // Three separate tests: any other value keeps the brush selected last.
             if (cell == 1) selectbrush(memdc, yellowdisc);
             if (cell == -1) selectbrush(memdc, reddisc);
@@ -77,7 +77,7 @@ void drawboard(const int cells[42], const BoardView& view, bool full) {
     const Rect one = cellrect(0, 0);
     const int s = one.right - one.left;
     const int line = std::max(2, s / 12);
-    auto box = [](int cell) { return cellrect(cell / 6, cell % 6); };
+    auto box = [](int cell) { return cellrect(cell / boardrows, cell % boardrows); };
     // The four: a white ring edged in black inside each disc, clear on yellow and on red.
     for (int cell : view.four) {
         if (cell < 0) continue;

@@ -1,6 +1,7 @@
 // The off-screen bitmap, the board's geometry and drawboard, which draws a given board into it.
 #pragma once
 
+#include "board.h"
 #include "platform.h"
 
 extern Bitmap* memdc;
@@ -39,4 +40,4 @@ Rect cellbox(int column, int row, int width, int height, int captionheight, bool
 int columnat(int x);
 // Paints the 42 cells (+1 yellow, -1 red, 0 empty) and the view's marks into memdc; full clears
 // it first. Callers invalidate afterwards.
-void drawboard(const int cells[42], const BoardView& view, bool full);
+void drawboard(const int cells[boardcells], const BoardView& view, bool full);

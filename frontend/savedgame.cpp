@@ -25,14 +25,14 @@ std::string word(const std::string& text, std::size_t pos) {
 
 }  // namespace
 
-std::string formatsavedgame(const int movelist[42]) {
+std::string formatsavedgame(const int movelist[boardcells]) {
     std::string text;
-    for (int i = 0; i < 42; i++) text += std::to_string(movelist[i]) + " ";
+    for (int i = 0; i < boardcells; i++) text += std::to_string(movelist[i]) + " ";
     return text;
 }
 
-int parsesavedgame(const std::string& text, int entries[42], std::string& fault) {
-    int read[42];
+int parsesavedgame(const std::string& text, int entries[boardcells], std::string& fault) {
+    int read[boardcells];
     int count = 0;
     std::size_t pos = 0;
     for (;;) {
@@ -46,11 +46,11 @@ int parsesavedgame(const std::string& text, int entries[42], std::string& fault)
             fault = "it holds \"" + word(text, start) + "\" where a number should be";
             return -1;
         }
-        if (count == 42) {
-            fault = "it holds more than 42 entries";
+        if (count == boardcells) {
+            fault = "it holds more than " + std::to_string(boardcells) + " entries";
             return -1;
         }
-        if (value < -1 || value > 6) {
+        if (value < -1 || value >= boardcolumns) {
             fault = "its entry " + std::to_string(count + 1) + " holds " + digits + ", not a column 0 to 6 or -1";
             return -1;
         }

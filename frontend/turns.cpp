@@ -35,7 +35,7 @@ Turn turn = Turn::person;
 // The search the engine thread runs: written by the main thread before the thread starts, read by
 // the engine thread, not written again until that thread has been joined.
 struct SearchJob {
-    int board[42];
+    int board[boardcells];
     int colour;      // the side to move
     int generation;  // gamegeneration when it started
     int serial;      // numbers the searches, so a message names the one it ends
@@ -152,9 +152,9 @@ void boardreplaced() {
 
 // The cell of the last move on the record, or -1.
 int lastmovecell() {
-    if (movecount <= 0 || movecount > 42) return -1;
+    if (movecount <= 0 || movecount > boardcells) return -1;
     const int c = movelist[movecount - 1];
-    return c >= 0 && c <= 6 && heights[c] > 0 ? 6 * c + heights[c] - 1 : -1;
+    return c >= 0 && c < boardcolumns && heights[c] > 0 ? cellat(c, heights[c] - 1) : -1;
 }
 
 // A four stands on the board or the board is full: nothing more is played on it.
@@ -212,10 +212,10 @@ std::vector<std::string> engineforms(const char* colour) {
 // The board for assistive technology: the discs of each column from the bottom, then the turn.
 std::string boarddescription() {
     std::string text;
-    for (int c = 0; c < 7; c++) {
+    for (int c = 0; c < boardcolumns; c++) {
         text += "Column " + std::to_string(c + 1) + ": ";
         if (heights[c] == 0) text += "empty";
-        for (int r = 0; r < heights[c]; r++) text += std::string(r ? ", " : "") + (board[6 * c + r] == 1 ? "yellow" : "red");
+        for (int r = 0; r < heights[c]; r++) text += std::string(r ? ", " : "") + (board[cellat(c, r)] == 1 ? "yellow" : "red");
         text += ". ";
     }
     return text + turntext() + ".";
@@ -263,7 +263,7 @@ void loadfile(const std::string& name) {
         messagebox(("Dropstone could not load the file\n" + name + ":\n" + reason + ".").c_str(), "Load Game");
         return;
     }
-    int entries[42];
+    int entries[boardcells];
     int limit;
     if (!readsavedgame(text, entries, limit, reason)) {
         messagebox(("The file " + name + " " + reason + ".").c_str(), "Load Game");
@@ -296,9 +296,9 @@ void redraw(bool full) {
     findfour(board, view.four);
     view.lastcell = marks.lastdrop;
     const int hint = marks.hintcolumn, hover = marks.hovercolumn;
-    if (hint >= 0 && heights[hint] < 6) view.hintcell = 6 * hint + heights[hint];
-    if (hover >= 0 && heights[hover] < 6 && (turn == Turn::person || turn == Turn::stopping) && !gameisover()) {
-        view.hovercell = 6 * hover + heights[hover];
+    if (hint >= 0 && heights[hint] < boardrows) view.hintcell = cellat(hint, heights[hint]);
+    if (hover >= 0 && heights[hover] < boardrows && (turn == Turn::person || turn == Turn::stopping) && !gameisover()) {
+        view.hovercell = cellat(hover, heights[hover]);
         view.hovercolour = humancolor;
     }
     drawboard(board, view, full);
@@ -332,7 +332,7 @@ std::string turntext() { return turnforms().front(); }
 int dropdisc(int column, int colour) {
     const int r = placedisc(column, colour);
     if (r != -1) {
-        marks.lastdrop = 6 * column + heights[column] - 1;
+        marks.lastdrop = cellat(column, heights[column] - 1);
         marks.hintcolumn = -1;
         redraw(false);
     }
@@ -359,7 +359,7 @@ void newgame() {
 }
 
 void takeback() {
-    if (movecount <= 0 || movecount > 42) return;
+    if (movecount <= 0 || movecount > boardcells) return;
     boardreplaced();
     takebackmove();
     marks.lastdrop = lastmovecell();
@@ -367,9 +367,9 @@ void takeback() {
 }
 
 void forward() {
-    if (movecount >= replaylimit || movecount < 0 || movecount >= 42) return;
+    if (movecount >= replaylimit || movecount < 0 || movecount >= boardcells) return;
     const int column = movelist[movecount];
-    if (column < 0 || column > 6 || heights[column] >= 6) return;  // nothing to replay
+    if (column < 0 || column >= boardcolumns || heights[column] >= boardrows) return;  // nothing to replay
     boardreplaced();  // first: a cancelled search gives the person the side to move
     forwardmove();
     marks.lastdrop = lastmovecell();
@@ -406,7 +406,7 @@ void leftbutton(int x, int y) {
 
 void personmove(int column) {
     if (turn != Turn::person || gameisover()) return;
-    if (column < 0 || column > 6) return;
+    if (column < 0 || column >= boardcolumns) return;
     const int replayable = replaylimit - movecount;  // what Forward could still have replayed
     const int r = dropdisc(column, humancolor);
     if (r == -1) return;
@@ -504,7 +504,7 @@ int callfindmove() {
 void playenginemove(int column) {
     if (turn == Turn::hint) {
         // Nothing is played: the column is marked until the board changes.
-        marks.hintcolumn = column >= 0 && column <= 6 && heights[column] < 6 ? column : -1;
+        marks.hintcolumn = column >= 0 && column < boardcolumns && heights[column] < boardrows ? column : -1;
         step(TurnEvent::hintfound);
         redraw(false);
         return;
@@ -514,7 +514,7 @@ void playenginemove(int column) {
         redraw(false);
         return;
     }
-    if (column < 0 || column > 6 || heights[column] >= 6) {
+    if (column < 0 || column >= boardcolumns || heights[column] >= boardrows) {
         // Not a move: nothing is played or recorded, and the person is to move.
         step(TurnEvent::notplayable);
         redraw(false);

@@ -79,7 +79,7 @@ TEST_F(FrontEnd, QuitPostsQuitZeroAndWritesNoSettings) {
 
 TEST_F(FrontEnd, IdsOutsideTheTableDoNothing) {
     moves({3});
-    int before[42];
+    int before[boardcells];
     std::memcpy(before, board, sizeof before);
     const Settings s = settings();
     for (int id : {0, 100, 103, 104, 112, 114, 116, 200, 11841, 11855, 65535}) {
@@ -109,7 +109,7 @@ TEST_F(FrontEnd, PlayLetsTheEngineMove) {
     oncommand(cmdplay);
     ASSERT_GT(scripted::waitpump(), 0);
     EXPECT_EQ(movecount, 1);
-    EXPECT_EQ(board[6 * movelist[0]], 1);  // the engine opened with yellow
+    EXPECT_EQ(board[cellat(movelist[0], 0)], 1);  // the engine opened with yellow
     EXPECT_EQ(humancolor, -1);
 }
 

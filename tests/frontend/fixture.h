@@ -90,5 +90,5 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    static int cell(int column, int row) { return board[6 * column + row]; }
+    static int cell(int column, int row) { return board[cellat(column, row)]; }
 };

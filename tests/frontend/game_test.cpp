@@ -34,7 +34,7 @@ void setboard(const char* const columns[7], int skiptopof = -1) {
     std::memset(board, 0, sizeof board);
     for (int c = 0; c < 7; c++) {
         heights[c] = c == skiptopof ? 5 : 6;
-        for (int r = 0; r < heights[c]; r++) board[6 * c + r] = columns[c][r] == 'Y' ? 1 : -1;
+        for (int r = 0; r < heights[c]; r++) board[cellat(c, r)] = columns[c][r] == 'Y' ? 1 : -1;
     }
 }
 
@@ -46,7 +46,7 @@ std::string savedtext(std::initializer_list<int> columns) {
     return s;
 }
 
-bool sameboard(const int a[42], const int b[42]) { return std::memcmp(a, b, 42 * sizeof(int)) == 0; }
+bool sameboard(const int a[boardcells], const int b[boardcells]) { return std::memcmp(a, b, boardcells * sizeof(int)) == 0; }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ TEST(Rules, EveryLineOfFourOfEitherColourEndsTheGame) {
     ASSERT_EQ(lines.size(), 69u);
     for (const Line& l : lines) {
         for (int colour : {1, -1}) {
-            int cells[42] = {};
+            int cells[boardcells] = {};
             for (int k = 0; k < 3; k++) cells[l.cells[k]] = colour;
             EXPECT_EQ(checkgameover(cells), 0) << "three of line from cell " << l.cells[0];
             cells[l.cells[3]] = -colour;
@@ -67,13 +67,13 @@ TEST(Rules, EveryLineOfFourOfEitherColourEndsTheGame) {
 }
 
 TEST(Rules, FullBoardIsADrawUnlessItsLastDiscCompletesFour) {
-    int cells[42];
+    int cells[boardcells];
     for (int c = 0; c < 7; c++)
-        for (int r = 0; r < 6; r++) cells[6 * c + r] = drawcolumns[c][r] == 'Y' ? 1 : -1;
+        for (int r = 0; r < 6; r++) cells[cellat(c, r)] = drawcolumns[c][r] == 'Y' ? 1 : -1;
     EXPECT_EQ(checkgameover(cells), 2);
-    cells[6 * 2 + 5] = 1;  // the top of column 2 in yellow completes a diagonal
+    cells[cellat(2, 5)] = 1;  // the top of column 2 in yellow completes a diagonal
     EXPECT_EQ(checkgameover(cells), 1);
-    cells[6 * 2 + 5] = 0;
+    cells[cellat(2, 5)] = 0;
     EXPECT_EQ(checkgameover(cells), 0);
 }
 
@@ -105,9 +105,9 @@ TEST_F(FrontEnd, DropFallsToTheLowestFreeCellAndRedraws) {
 
 TEST_F(FrontEnd, DropIntoAFullColumnChangesNothing) {
     moves({0, 0, 0, 0, 0, 0, 1});
-    int before[42];
+    int before[boardcells];
     std::memcpy(before, board, sizeof before);
-    int list[42];
+    int list[boardcells];
     std::memcpy(list, movelist, sizeof list);
     const int invalidated = scripted::invalidations();
     EXPECT_EQ(move(0), -1);
@@ -145,7 +145,7 @@ TEST_F(FrontEnd, NewGameResetsTheWholeRecord) {
 
 TEST_F(FrontEnd, TakeBackAndForwardKeepTheColours) {
     moves({3, 3, 4});
-    int after[42];
+    int after[boardcells];
     std::memcpy(after, board, sizeof after);
     EXPECT_EQ(humancolor, -1);
     const int expectedcolour[] = {1, -1, 1};  // the side to move after each Take Back: 2, 1, 0 moves
@@ -155,7 +155,7 @@ TEST_F(FrontEnd, TakeBackAndForwardKeepTheColours) {
         EXPECT_EQ(humancolor, expectedcolour[i]);
         EXPECT_EQ(computercolor, -humancolor);
     }
-    int empty[42] = {};
+    int empty[boardcells] = {};
     EXPECT_TRUE(sameboard(board, empty));
     oncommand(cmdtakeback);  // nothing left to take back
     EXPECT_EQ(movecount, 0);
@@ -274,7 +274,7 @@ TEST_F(FrontEnd, LoadingTheSavedGameReplaysItByForward) {
     // Besides the text's filter, every file: Save keeps a name typed without ".c4".
     EXPECT_EQ(scripted::dialogs()[1].filters,
               (std::vector<Pair>{{"four in a row games *.c4", " *.c4"}, {"All files", "*"}}));
-    int empty[42] = {};
+    int empty[boardcells] = {};
     EXPECT_TRUE(sameboard(board, empty));
     EXPECT_EQ(movecount, 0);
     EXPECT_EQ(replaylimit, 2);
@@ -405,7 +405,7 @@ TEST_F(FrontEnd, LoadRefusesWhatIsNoGame) {
         newgame();
         moves({4, 4, 5});
         takeback();
-        int list[42], cells[42];
+        int list[boardcells], cells[boardcells];
         std::memcpy(list, movelist, sizeof list);
         std::memcpy(cells, board, sizeof cells);
         scripted::clearlogs();
@@ -473,7 +473,7 @@ TEST_F(FrontEnd, LoadOfAMissingFileNamesItAndTheReason) {
 TEST_F(FrontEnd, CancelledLoadChangesNothing) {
     moves({1, 2, 3});
     takeback();
-    int cells[42];
+    int cells[boardcells];
     std::memcpy(cells, board, sizeof cells);
     scripted::canceldialog();
     oncommand(cmdload);
@@ -515,11 +515,11 @@ TEST_F(FrontEnd, DroppedHostileFileIsRefused) {
 
 // No file loads such a list, but Forward never writes past a column's top whatever the list says.
 TEST_F(FrontEnd, ForwardIntoAFullColumnReplaysNothing) {
-    const int seven[42] = {0, 0, 0, 0, 0, 0, 0, 1, -1};
+    const int seven[boardcells] = {0, 0, 0, 0, 0, 0, 0, 1, -1};
     setmovelist(seven, 8);
     for (int i = 0; i < 6; i++) forward();
     EXPECT_EQ(heights[0], 6);
-    int before[42];
+    int before[boardcells];
     std::memcpy(before, board, sizeof before);
     const int colour = humancolor;
     for (int i = 0; i < 2; i++) {

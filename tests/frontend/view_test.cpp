@@ -56,12 +56,12 @@ TEST_F(FrontEnd, TheLastDiscCarriesADot) {
     moves({3, 3});
     takeback();
     click(5);  // the person's move: its Play waits in the queue
-    EXPECT_TRUE(same(at(6 * 5, dot), markwhite));
-    EXPECT_FALSE(same(at(6 * 3, dot), markwhite));
+    EXPECT_TRUE(same(at(cellat(5, 0), dot), markwhite));
+    EXPECT_FALSE(same(at(cellat(3, 0), dot), markwhite));
     oncommand(cmdtakeback);
-    EXPECT_TRUE(same(at(6 * 3, dot), markwhite)) << "the dot goes back with the move";
+    EXPECT_TRUE(same(at(cellat(3, 0), dot), markwhite)) << "the dot goes back with the move";
     oncommand(cmdnewgame);
-    EXPECT_FALSE(same(at(6 * 3, dot), markwhite));
+    EXPECT_FALSE(same(at(cellat(3, 0), dot), markwhite));
 }
 
 TEST_F(FrontEnd, TheStatusBarSaysWhoseTurnItIs) {
@@ -93,16 +93,16 @@ TEST_F(FrontEnd, KeysOneToSevenDropAsAClickDoes) {
 TEST_F(FrontEnd, TheColumnUnderThePointerShowsWhereTheDiscWouldLand) {
     moves({2});
     hover(2 * 49 + 10);
-    EXPECT_TRUE(same(at(6 * 2 + 1, hoverring), reddisc)) << "red is to move";
-    EXPECT_FALSE(same(at(6 * 2 + 2, hoverring), reddisc));
+    EXPECT_TRUE(same(at(cellat(2, 1), hoverring), reddisc)) << "red is to move";
+    EXPECT_FALSE(same(at(cellat(2, 2), hoverring), reddisc));
     hover(-1);
-    EXPECT_FALSE(same(at(6 * 2 + 1, hoverring), reddisc));
+    EXPECT_FALSE(same(at(cellat(2, 1), hoverring), reddisc));
 
     // Nothing over a full column: the column looks as it does without the pointer.
     for (int i = 0; i < 6; i++) move(4);
     auto column = [] {
         std::vector<bool> yellow;
-        for (int r = 0; r < 6; r++) yellow.push_back(same(at(6 * 4 + r, hoverring), yellowdisc));
+        for (int r = 0; r < 6; r++) yellow.push_back(same(at(cellat(4, r), hoverring), yellowdisc));
         return yellow;
     };
     const std::vector<bool> before = column();
@@ -125,7 +125,7 @@ TEST_F(FrontEnd, TheOutlineReturnsWhenTheEngineHasMoved) {
     for (int i = 0; i < 10 && movecount < 2; i++) scripted::waitpump(20);  // the Play, then the reply
     ASSERT_EQ(movecount, 2);
     ASSERT_LT(heights[2], 6);
-    EXPECT_TRUE(same(at(6 * 2 + heights[2], hoverring), yellowdisc));
+    EXPECT_TRUE(same(at(cellat(2, heights[2]), hoverring), yellowdisc));
 }
 
 TEST_F(FrontEnd, TheBoardIsDescribedForScreenReaders) {
@@ -142,7 +142,7 @@ TEST_F(FrontEnd, TheBoardIsDescribedForScreenReaders) {
 TEST_F(FrontEnd, HintMarksTheEnginesColumnAndPlaysNothing) {
     oncommand(cmdexpert);
     moves({0, 6, 0, 6, 0, 6});  // yellow wins in column 0 at once
-    int cells[42], list[42];
+    int cells[boardcells], list[boardcells];
     std::memcpy(cells, board, sizeof cells);
     std::memcpy(list, movelist, sizeof list);
     oncommand(cmdhint);

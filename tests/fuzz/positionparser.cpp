@@ -52,7 +52,7 @@ struct Model {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    int board[42];
+    int board[boardcells];
     int colour = 0;
     const bool accepted = parseposition(text, board, colour).empty();
     Model model;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (accepted) {
         for (int c = 0; c < 7; ++c)
             for (int r = 0; r < 6; ++r)
-                if (board[6 * c + r] != model.cell[c][r]) std::abort();
+                if (board[cellat(c, r)] != model.cell[c][r]) std::abort();
         if (colour != (model.discs % 2 == 0 ? 1 : -1)) std::abort();
     }
     // An error message never holds a control character, however bad the input.

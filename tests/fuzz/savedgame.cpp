@@ -17,7 +17,7 @@ void check(bool ok) {
 }
 
 // The format by a second route: split at white space and match each word whole.
-bool looksvalid(const std::string& text, int entries[42], int& count) {
+bool looksvalid(const std::string& text, int entries[boardcells], int& count) {
     static const std::regex number("[+-]?(0[xX][0-9a-fA-F]*|0[0-7]*|[1-9][0-9]*)");
     std::istringstream words(text);
     std::string w;
@@ -33,11 +33,11 @@ bool looksvalid(const std::string& text, int entries[42], int& count) {
 }
 
 // Whether the moves of list up to its first -1 replay: no column overfilled, nothing after a four.
-bool replays(const int list[42]) {
-    int cells[42] = {}, filled[7] = {};
+bool replays(const int list[boardcells]) {
+    int cells[boardcells] = {}, filled[7] = {};
     for (int i = 0; i < 42 && list[i] != -1; i++) {
         if (checkgameover(cells) == 1 || filled[list[i]] == 6) return false;
-        cells[6 * list[i] + filled[list[i]]++] = i % 2 ? -1 : 1;
+        cells[cellat(list[i], filled[list[i]]++)] = i % 2 ? -1 : 1;
     }
     return true;
 }
@@ -54,18 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         swapcolours();
     }
     takebackmove();
-    int before[42], cells[42];
+    int before[boardcells], cells[boardcells];
     std::memcpy(before, movelist, sizeof before);
     std::memcpy(cells, board, sizeof cells);
 
-    int entries[42], limit = -1;
+    int entries[boardcells], limit = -1;
     std::string fault;
     const bool accepted = readsavedgame(text, entries, limit, fault);
     // Reading changes nothing, accepted or not.
     check(std::memcmp(before, movelist, sizeof before) == 0 && std::memcmp(cells, board, sizeof cells) == 0);
     check(movecount == 3 && replaylimit == 4);
 
-    int model[42];
+    int model[boardcells];
     std::memcpy(model, movelist, sizeof model);
     int count = 0;
     const bool wellformed = looksvalid(text, model, count);
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setmovelist(entries, limit);
     for (int i = 0; i < limit; i++) check(forwardmove());
     check(!forwardmove());
-    int again[42], limitagain = -1;
+    int again[boardcells], limitagain = -1;
     check(readsavedgame(savedgametext(), again, limitagain, fault));
     check(std::memcmp(again, entries, sizeof again) == 0 && limitagain == limit);
     return 0;

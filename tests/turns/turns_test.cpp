@@ -69,7 +69,7 @@ int discs() {
     return n;
 }
 
-int cell(int column, int row) { return board[6 * column + row]; }
+int cell(int column, int row) { return board[cellat(column, row)]; }
 
 // The record of moves as if played from an empty board, yellow first; the side to move is the person.
 void setmoves(const std::string& moves) {
@@ -78,7 +78,7 @@ void setmoves(const std::string& moves) {
     for (int& m : movelist) m = -1;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const int c = moves[i] - '0';
-        board[6 * c + heights[c]++] = i % 2 == 0 ? 1 : -1;
+        board[cellat(c, heights[c]++)] = i % 2 == 0 ? 1 : -1;
         movelist[i] = c;
     }
     movecount = replaylimit = static_cast<int>(moves.size());
