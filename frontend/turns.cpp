@@ -252,7 +252,8 @@ void startsearch(TurnEvent event) {
 void announce(const char* text, const char* caption) {
     step(TurnEvent::gameended);
     redraw(false);
-    messagebox(text, caption);
+    const Rect low = cellrect(0, 0), high = cellrect(6, 5);
+    endofgamebox(text, caption, {low.left, high.top, high.right, low.bottom});
     step(TurnEvent::boxclosed);
 }
 

@@ -96,8 +96,11 @@ void killtimer(int id);
 
 // ---- Message boxes, dialogs, documents ----------------------------------------------------
 
-// Modal, owned by the main window, OK button only.
+// Modal, owned by the main window, OK button only, and wide enough for its caption.
 void messagebox(const char* text, const char* caption);
+// The same for the end of a game, placed beside the board (client coordinates), or below or above
+// it, where the screen has room, so the board stays in view while the box is open.
+void endofgamebox(const char* text, const char* caption, const Rect& board);
 
 struct FileFilter {
     const char* description;

@@ -7,6 +7,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,10 +24,63 @@
 
 static int lastfailure = 0;
 
+// Room in the title bar beside the caption for the window manager's icon and buttons.
+constexpr int titlebarbuttons = 140;
+// What a window manager's frame adds to a box: its title bar and borders, before it is shown.
+constexpr QSize frameallowance(12, 36);
+
+// A message box at least as wide as its caption needs in a title bar.
+static void widentocaption(QMessageBox& box) {
+    QFont font = box.font();
+    font.setBold(true);
+    const int need = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + titlebarbuttons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 void messagebox(const char* text, const char* caption) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok,
                     layer::window);
     box.setTextFormat(Qt::PlainText);
+    widentocaption(box);
+    box.exec();
+}
+
+std::optional<QPoint> layer::besideboard(const QRect& board, const QSize& box, const QRect& screen, int gap) {
+    const int midy = board.top() + (board.height() - box.height()) / 2;
+    const int midx = board.left() + (board.width() - box.width()) / 2;
+    const QPoint candidates[] = {
+        {board.right() + 1 + gap, midy},           // right
+        {board.left() - gap - box.width(), midy},  // left
+        {midx, board.bottom() + 1 + gap},          // below
+        {midx, board.top() - gap - box.height()},  // above
+    };
+    for (int side = 0; side < 4; side++) {
+        QPoint at = candidates[side];
+        // Slid along the board's side into the screen; the side itself must have the room.
+        if (side < 2)
+            at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - box.height())));
+        else
+            at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - box.width())));
+        const QRect r(at, box);
+        if (screen.contains(r) && !r.intersects(board)) return at;
+    }
+    return std::nullopt;
+}
+
+void endofgamebox(const char* text, const char* caption, const Rect& board) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok,
+                    layer::window);
+    box.setTextFormat(Qt::PlainText);
+    widentocaption(box);
+    if (layer::client && layer::window && layer::window->screen()) {
+        const QRect onscreen(layer::client->mapToGlobal(QPoint(board.left, board.top)),
+                             QSize(board.right - board.left, board.bottom - board.top));
+        const QSize outer = box.sizeHint() + frameallowance;
+        if (auto at = layer::besideboard(onscreen, outer, layer::window->screen()->availableGeometry(), 12))
+            box.move(*at);  // a window's position is its frame's
+    }
     box.exec();
 }
 

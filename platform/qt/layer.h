@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <optional>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -87,6 +90,11 @@ extern bool (*commandfilter)(int id);
 QUrl localpage(QString target);
 // The help window's browser, or null before the first showhelpwindow.
 QTextBrowser* helpbrowser();
+
+// Where a box of the given outer size goes beside the board (screen coordinates), gap pixels
+// away: right of it, else left, below, above, the first side where it fits on the screen; none
+// when no side has the room.
+std::optional<QPoint> besideboard(const QRect& board, const QSize& box, const QRect& screen, int gap);
 
 // A Qt name filter from a description / pattern pair: "games *.c4", " *.c4" -> "games *.c4 (*.c4)".
 QString qtfilter(const FileFilter& f);

@@ -290,6 +290,11 @@ void messagebox(const char* text, const char* caption) {
     if (scripted::onbox) scripted::onbox(boxlog.back());  // while the box would be open
 }
 
+void endofgamebox(const char* text, const char* caption, const Rect& board) {
+    boxlog.push_back({text, caption, true, board});
+    if (scripted::onbox) scripted::onbox(boxlog.back());
+}
+
 bool openfiledialog(const FileFilter* filters, int count, std::string& name) {
     dialoglog.push_back(logdialog(false, filters, count));
     return answer(name);

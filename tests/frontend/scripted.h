@@ -2,7 +2,8 @@
 // threads (platform/threads.cpp), with nothing shown on a screen.
 //
 //   Menu          check and enable state per id in a map (unknown ids: enabled, unchecked).
-//   Message boxes recorded as (text, caption) in boxes(); nothing waits for a click.
+//   Message boxes recorded as (text, caption) in boxes(), those of endofgamebox with the board's
+//                 box; nothing waits for a click.
 //   Open / Save   answered from a queue: answerdialog(name) or canceldialog(); an empty queue
 //                 cancels. Each call is logged in dialogs() with its kind and filters.
 //   opendocument  answers the next queued result (answeropen), else 2 when the target is not an
@@ -47,6 +48,8 @@ namespace scripted {
 struct Box {
     std::string text;
     std::string caption;
+    bool endofgame = false;  // shown by endofgamebox, beside the board
+    Rect board{0, 0, 0, 0};
 };
 
 struct DialogCall {

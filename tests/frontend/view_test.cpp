@@ -39,6 +39,21 @@ TEST_F(FrontEnd, TheWinningFourIsMarkedWhileTheBoxIsOpen) {
     EXPECT_FALSE(same(at(0, fourring), markwhite));
 }
 
+// The end-of-game box is told where the board is, so it can stand beside it.
+TEST_F(FrontEnd, TheEndBoxKnowsTheBoard) {
+    oncommand(cmdtwoplayers);
+    for (int c : {0, 0, 1, 1, 2, 2, 3}) click(c);
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    const scripted::Box& b = scripted::boxes()[0];
+    EXPECT_TRUE(b.endofgame);
+    const Rect low = cellrect(0, 0), high = cellrect(6, 5);
+    EXPECT_EQ(b.board.left, low.left);
+    EXPECT_EQ(b.board.top, high.top);
+    EXPECT_EQ(b.board.right, high.right);
+    EXPECT_EQ(b.board.bottom, low.bottom);
+    oncommand(cmdtwoplayers);
+}
+
 TEST_F(FrontEnd, ADrawShowsTheFullBoardWhileItsBoxIsOpen) {
     const std::string game = "635225526362463055346625240413104111010340";
     oncommand(cmdtwoplayers);

@@ -150,6 +150,35 @@ TEST(Resources, AboutTemplate) {
     EXPECT_EQ(pictures, 1);
 }
 
+// The end-of-game box goes beside the board where the screen has room: right, left, below, above.
+TEST(Dialogs, TheEndBoxGoesBesideTheBoard) {
+    const QRect screen(0, 0, 1024, 768);
+    const QSize box(240, 120);
+    struct Case {
+        const char* what;
+        QRect board;
+        std::optional<QPoint> at;
+    } cases[] = {
+        {"start size, centred: right", QRect(336, 280, 344, 294), QPoint(692, 367)},
+        {"at the screen's right edge: left", QRect(670, 280, 344, 294), QPoint(418, 367)},
+        {"near the top: slid down into the screen", QRect(700 - 344, 0, 344, 100), QPoint(712, 0)},
+        {"as wide as the screen: below", QRect(0, 40, 1024, 500), QPoint(392, 552)},
+        {"wide and low: above", QRect(0, 300, 1024, 468), QPoint(392, 168)},
+        {"the whole screen: nowhere", QRect(0, 0, 1024, 768), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QPoint> at = layer::besideboard(c.board, box, screen, 12);
+        EXPECT_EQ(at.has_value(), c.at.has_value()) << c.what;
+        if (at && c.at) {
+            EXPECT_EQ(*at, *c.at) << c.what;
+        }
+        if (at) {
+            EXPECT_TRUE(screen.contains(QRect(*at, box))) << c.what;
+            EXPECT_FALSE(QRect(*at, box).intersects(c.board)) << c.what;
+        }
+    }
+}
+
 TEST(Dialogs, FilterStrings) {
     struct Case {
         FileFilter filter;

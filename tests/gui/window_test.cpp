@@ -522,6 +522,33 @@ TEST(Window, MessageBoxIsOwnedAndHasOnlyOk) {
     messagebox(text, "Error !");
 }
 
+// The end-of-game box: wide enough for its caption, beside the board where the screen has room.
+TEST(Window, TheEndBoxIsWideForItsCaptionAndBesideTheBoard) {
+    const Rect low = cellrect(0, 0), high = cellrect(6, 5);
+    const QRect board(client->mapToGlobal(QPoint(low.left, high.top)),
+                      QSize(high.right - low.left, low.bottom - high.top));
+    for (const char* caption : {"game over", "game over!"}) {
+        bool seen = false;
+        whenmodal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(box);
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), caption);
+            EXPECT_EQ(box->text(), "I lose");
+            QFont bold = box->font();
+            bold.setBold(true);
+            EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(caption) + 100);
+            const QRect frame = box->frameGeometry();
+            if (layer::besideboard(board, frame.size(), window->screen()->availableGeometry(), 12)) {
+                EXPECT_FALSE(frame.intersects(board)) << "the board stays in view";
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        endofgamebox("I lose", caption, {low.left, high.top, high.right, low.bottom});
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST(Window, FileDialogsShowTheFiltersAndReturnTheName) {
     const FileFilter filters[] = {{"four in a row games *.c4", " *.c4"}, {" all files *.*", " *.*"}};
     const std::string name = std::filesystem::current_path().string() + "/saved game.c4";
