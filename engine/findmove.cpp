@@ -18,7 +18,7 @@
 std::mutex statuslock;
 void (*reportline)(const char* line) = nullptr;
 std::FILE* searchlog = nullptr;
-std::string searchlogname = "dropstone.txt";
+std::string searchlogname = defaultsearchlog;
 std::string searchlogfault;
 
 void setstatustext(char* buffer, const char* line) {
@@ -37,6 +37,7 @@ void setsearchthreads(int n) { searchthreads = std::clamp(n, 1, maxsearchthreads
 
 namespace {
 bool searchlogopened = false;  // opensearchlog has run
+const char notregular[] = "it is not a regular file";
 
 // Sets searchlogfault for code, in words that say what the name is when it is no file to log in.
 void setlogfault(int code) {
@@ -44,7 +45,7 @@ void setlogfault(int code) {
     std::string reason = std::strerror(code);
     if (lstat(searchlogname.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) reason = "it is a symbolic link";
-        else if (!S_ISREG(st.st_mode)) reason = "it is not a regular file";
+        else if (!S_ISREG(st.st_mode)) reason = notregular;
     }
     searchlogfault = searchlogname + ": " + reason;
 }
@@ -69,7 +70,7 @@ bool opensearchlog() {
     if (!regular || fcntl(fd, F_SETFL, 0) != 0 || !(searchlog = fdopen(fd, "w"))) {
         const int code = errno;
         close(fd);
-        searchlogfault = searchlogname + ": " + (regular ? std::strerror(code) : "it is not a regular file");
+        searchlogfault = searchlogname + ": " + (regular ? std::strerror(code) : notregular);
         return false;
     }
     return true;
@@ -201,7 +202,7 @@ void iterativedeepening(Position& p, double timelimit, int& movenumber, char* st
         if (reportline) reportline(line);
 
         if (elapsed > timelimit) break;
-        if (std::abs(v) > 300) break;
+        if (std::abs(v) > proofthreshold) break;
         if (stopsearch.load(std::memory_order_relaxed)) break;
         depth += 2;
         if (depth > empty) break;

@@ -13,6 +13,17 @@
 
 inline constexpr int statustextsize = 256;
 
+// A time limit that no search reaches (almost 100 days): the search ends with a proof, a full
+// board or a stop.
+inline constexpr double searchforever = 8600000.0;
+
+// A value beyond this, either way, is a proven win or loss: horizon values stay within 100 plus
+// the noise, proofs score 1000 less the plies to the win.
+inline constexpr int proofthreshold = 300;
+
+// The search log's name unless the program names another.
+inline constexpr char defaultsearchlog[] = "dropstone.txt";
+
 // The search's stop flag (search.h): set, the search returns at once with its last finished move.
 extern std::atomic<int> stopsearch;
 
@@ -33,7 +44,7 @@ void copystatustext(const char* buffer, char* out);
 extern void (*reportline)(const char* line);
 
 extern std::FILE* searchlog;  // open for the life of the process (null if it can't be, or no name)
-extern std::string searchlogname;  // "dropstone.txt" unless the program names another; "" for none
+extern std::string searchlogname;  // defaultsearchlog unless the program names another; "" for none
 // Why the log is not written: "NAME: reason", set when it cannot be opened or a write to it fails
 // (it is then closed for good); "" while it is fine or when no log is asked for.
 extern std::string searchlogfault;

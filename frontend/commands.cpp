@@ -23,7 +23,7 @@ std::string homepage() {
 #ifdef DROPSTONE_HOMEPAGE
     return DROPSTONE_HOMEPAGE;
 #else
-    return pagepath("help2.htm") + "#about";
+    return pagepath(helppage) + "#about";
 #endif
 }
 
@@ -83,7 +83,7 @@ void docommand(int id) {
     case cmdnewgame: newgame(); break;
     case cmdquit: postquit(0); break;
     case cmdplay: play(); break;
-    case cmdhelp: opentarget(pagepath("help2.htm"), "Dropstone could not open\nthe file help2.htm"); break;
+    case cmdhelp: opentarget(pagepath(helppage), std::string("Dropstone could not open\nthe file ") + helppage); break;
     case cmdabout: about(); break;
     case cmdoptionb: optionb = !optionb; break;
     case cmdrandomnone: setrandomize(0, id); break;
@@ -95,7 +95,7 @@ void docommand(int id) {
         opentarget(homepage(), "Dropstone could not open the website \n" + homepage());
         break;
     case cmdtutorial:
-        opentarget(pagepath("dstutorial.htm"), "Dropstone could not open\nthe file dstutorial.htm");
+        opentarget(pagepath(tutorialpage), std::string("Dropstone could not open\nthe file ") + tutorialpage);
         break;
     case cmdload: loadgame(); break;
     case cmdsave: savegame(); break;

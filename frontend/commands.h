@@ -14,6 +14,10 @@ struct Level {
 };
 extern const Level levels[7];
 
+// The help pages, found where pagepath (folders.h) finds them.
+inline constexpr char helppage[] = "help2.htm";
+inline constexpr char tutorialpage[] = "dstutorial.htm";
+
 // The homepage: the web address the build names (DROPSTONE_HOMEPAGE), or else the help page's
 // section about the program, "help2.htm#about".
 std::string homepage();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "findmove.h"
 #include "platform.h"
 
 namespace {
@@ -12,12 +13,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const char settingsname[] = "c4.ini";
-const char logname[] = "dropstone.txt";
+const char* const logname = defaultsearchlog;
 const char appfolder[] = "dropstone";
 
 bool portable = true;
 std::string settings = settingsname;
-std::string searchlog = logname;
+std::string logpath = logname;
 
 std::string absolute(const std::string& name) {
     std::error_code ec;
@@ -39,17 +40,17 @@ void choosefolders() {
     // Without a home folder there is nowhere else: the current folder it is.
     if (portable || config.empty()) {
         settings = absolute(settingsname);
-        searchlog = absolute(logname);
+        logpath = absolute(logname);
         return;
     }
     settings = (fs::path(config) / appfolder / settingsname).string();
-    searchlog = state.empty() ? absolute(logname) : (fs::path(state) / appfolder / logname).string();
+    logpath = state.empty() ? absolute(logname) : (fs::path(state) / appfolder / logname).string();
 }
 
 bool portablesetup() { return portable; }
 std::string settingspath() { return settings; }
 std::string optionspath() { return (fs::path(settings).parent_path() / "dropstone.ini").string(); }
-std::string searchlogpath() { return searchlog; }
+std::string searchlogpath() { return logpath; }
 
 bool makefoldersfor(const std::string& file) {
     std::error_code ec;

@@ -36,8 +36,8 @@ void printfiles(std::FILE* out) {
     std::fprintf(out, "  settings    %s\n", settingspath().c_str());
     std::fprintf(out, "  options     %s\n", optionspath().c_str());
     std::fprintf(out, "  search log  %s\n", searchlogpath().c_str());
-    std::fprintf(out, "  help page   %s\n", pagepath("help2.htm").c_str());
-    std::fprintf(out, "  tutorial    %s\n", pagepath("dstutorial.htm").c_str());
+    std::fprintf(out, "  help page   %s\n", pagepath(helppage).c_str());
+    std::fprintf(out, "  tutorial    %s\n", pagepath(tutorialpage).c_str());
 }
 
 int usageerror(const std::string& message) {

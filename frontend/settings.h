@@ -7,10 +7,12 @@
 #include <atomic>
 #include <string>
 
+#include "findmove.h"
+
 extern std::atomic<int> levelindex;  // 0 to 6, saved as the first number of "c4.ini"
 extern std::atomic<int> timelimit;   // the engine's time per move, in tenths of a second
-// The time limit of the levels that search until the result is proven (almost 100 days).
-inline constexpr int untilproven = 86000000;
+// The time limit of the levels that search until the result is proven, in tenths.
+inline constexpr int untilproven = static_cast<int>(searchforever * 10);
 extern std::atomic<int> analysismode;
 extern std::atomic<int> searchwin;
 extern std::atomic<int> randomize;   // 0, 4 or 16

@@ -20,6 +20,8 @@ namespace {
 
 std::string errnotext(int code) { return std::strerror(code); }
 
+const char notregular[] = "it is not a regular file";
+
 std::string folderof(const std::string& file) {
     const std::size_t slash = file.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -157,7 +159,7 @@ bool savefile(const std::string& name, const std::string& contents, std::string&
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
-        reason = "it is not a regular file";
+        reason = notregular;
         return false;
     }
     if (exists && access(target.c_str(), W_OK) != 0) {
@@ -212,7 +214,7 @@ bool readsmallfile(const std::string& name, std::size_t limit, std::string& cont
     }
     // A FIFO, a device or a folder is never opened; the second test catches one swapped in since.
     if (!S_ISREG(st.st_mode)) {
-        reason = "it is not a regular file";
+        reason = notregular;
         return false;
     }
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -222,7 +224,7 @@ bool readsmallfile(const std::string& name, std::size_t limit, std::string& cont
     }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        reason = "it is not a regular file";
+        reason = notregular;
         return false;
     }
     const std::string toolarge = "it is larger than " + std::to_string(limit) + " bytes";

@@ -20,8 +20,7 @@ std::atomic<int> interrupted{0};
 namespace {
 
 constexpr double expertseconds = 3.0;
-constexpr double infiniteseconds = 8600000.0;
-constexpr int maxrandomness = 200;  // beyond it the noise alone could cross the ±300 of a proof
+constexpr int maxrandomness = 200;  // beyond it the noise alone could cross the proof threshold
 constexpr int maxjobs = 256;
 
 const char usage[] =
@@ -105,13 +104,13 @@ int printmovevalues(const int board[boardcells], int colour, const AnalyseOption
             lastvalue = 0;
             findmove(child, -colour, options.seconds, status, &stopsearch, 0, options.randomness, 1, 0);
             const int v = lastvalue;
-            value = v > 300 ? 1 - v : v < -300 ? -v - 1 : -v;
-            proven = v > 300 || v < -300 || lastdepth >= empty - 1;
+            value = v > proofthreshold ? 1 - v : v < -proofthreshold ? -v - 1 : -v;
+            proven = v > proofthreshold || v < -proofthreshold || lastdepth >= empty - 1;
         }
         line += " " + std::to_string(value) + (proven ? "" : "?");
     }
     reportquiet = false;
-    if (interrupted) return 130;
+    if (interrupted) return interruptedstatus;
     std::fprintf(out, "%s\n", line.c_str());
     return 0;
 }
@@ -271,8 +270,8 @@ std::string checkposition(const std::string& text, InputLine kind, int board[boa
     return parseposition(text, board, colour);
 }
 
-std::string badpositionmessage(const std::string& text, const std::string& fault) {
-    return "dropstone-analyse: position " + shownposition(text) + ": " + fault + "\n";
+std::string positionmessage(const std::string& text, const std::string& what) {
+    return "dropstone-analyse: position " + shownposition(text) + ": " + what + "\n";
 }
 
 int analyseposition(const std::string& text, const int board[boardcells], int colour, const AnalyseOptions& options,
@@ -285,7 +284,7 @@ int analyseposition(const std::string& text, const int board[boardcells], int co
     reportline = printline;
     const int column = findmove(board, colour, options.seconds, status, &stopsearch, 0, options.randomness, 1, 0);
     std::fprintf(out, "bestmove %d\n", column + 1);
-    int result = interrupted ? 130 : 0;
+    int result = interrupted ? interruptedstatus : 0;
     if (result == 0 && options.moves) result = printmovevalues(board, colour, options, out);
     reportline = nullptr;
     reportout = stdout;
@@ -398,7 +397,7 @@ int analysemain(int argc, char** argv) {
     catchsignals();
     if (benchmode) return prove ? provebench(threads) : bench();
 
-    const AnalyseOptions options{solve ? infiniteseconds : seconds, randomness, moves, prove,
+    const AnalyseOptions options{solve ? searchforever : seconds, randomness, moves, prove,
                                  {threads, hashmegabytes << 20, moves}};
     const PositionSource next = argumentpositions.empty() ? fromstdin : fromarguments;
     if (jobs > 1) return analysebatch(jobs, options, next);
@@ -406,9 +405,9 @@ int analysemain(int argc, char** argv) {
     int status = 0;
     std::string text;
     for (;;) {
-        if (interrupted) return 130;
+        if (interrupted) return interruptedstatus;
         const InputLine kind = next(text);
-        if (interrupted) return 130;
+        if (interrupted) return interruptedstatus;
         if (kind == InputLine::end) break;
         if (kind == InputLine::error) {
             inputfailed(errno);
@@ -418,7 +417,7 @@ int analysemain(int argc, char** argv) {
         int colour;
         const std::string fault = checkposition(text, kind, board, colour);
         if (!fault.empty()) {
-            std::fputs(badpositionmessage(text, fault).c_str(), stderr);
+            std::fputs(positionmessage(text, fault).c_str(), stderr);
             status = 2;
             continue;
         }

@@ -34,6 +34,8 @@ struct AnalyseOptions {
 
 // Set by SIGINT or SIGTERM, together with stopsearch.
 extern std::atomic<int> interrupted;
+// The exit status of a run that a signal stopped: 128 + SIGINT, as a shell shows an interrupt.
+inline constexpr int interruptedstatus = 130;
 
 // Searches a parsed position and writes its block ("position", report lines, "bestmove", with
 // moves the "moves" line) to out. Returns 0, or 130 when a signal stopped it.
@@ -46,8 +48,8 @@ using PositionSource = InputLine (*)(std::string& text);
 // The fault of a position read as text ("" when it is playable), with board and colour filled.
 std::string checkposition(const std::string& text, InputLine kind, int board[boardcells], int& colour);
 
-// The line that reports a bad position on standard error.
-std::string badpositionmessage(const std::string& text, const std::string& fault);
+// The line on standard error that says what is wrong with a position, or what became of it.
+std::string positionmessage(const std::string& text, const std::string& what);
 
 // The positions of next in jobs worker processes, each block printed whole and in input order.
 // Returns the exit status, as analysemain.

@@ -37,7 +37,7 @@ struct Result {
 };
 
 // How a worker's search of a position ended, as its frame says.
-enum : std::uint64_t { searchfinished = 0, searchstopped = 130 };
+enum : std::uint64_t { searchfinished = 0, searchstopped = interruptedstatus };
 
 bool sendall(int fd, const char* data, std::size_t n) {
     while (n > 0) {
@@ -85,7 +85,7 @@ bool receivepart(int fd, std::string& part) {
     std::FILE* in = fdopen(fd, "r");
     std::string text;
     for (;;) {
-        if (!in || readpositionline(in, text) != InputLine::word) _exit(interrupted ? 130 : 0);
+        if (!in || readpositionline(in, text) != InputLine::word) _exit(interrupted ? interruptedstatus : 0);
         int board[boardcells];
         int colour;
         if (!parseposition(text, board, colour).empty()) _exit(2);  // the parent checked it
@@ -185,7 +185,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
         w.fd = -1;
         if (w.busy < 0) return;
         Result r;
-        r.error = "dropstone-analyse: position " + shownposition(w.text) + ": its worker ended unexpectedly\n";
+        r.error = positionmessage(w.text, "its worker ended unexpectedly");
         results[w.busy] = r;
         w.busy = -1;
         failed = true;
@@ -219,7 +219,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
                     const std::string fault = checkposition(text, kind, board, colour);
                     if (!fault.empty()) {
                         Result r;
-                        r.error = badpositionmessage(text, fault);
+                        r.error = positionmessage(text, fault);
                         results[read++] = r;
                         badinput = true;
                         continue;
@@ -268,7 +268,7 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
             }
             if (ending != searchfinished) {
                 // A signal stopped the search: its block shows how far it got, and is no result.
-                r.error = "dropstone-analyse: position " + shownposition(w.text) + ": the search was interrupted\n";
+                r.error = positionmessage(w.text, "the search was interrupted");
                 stopped = true;
             }
             results[w.busy] = r;
@@ -301,12 +301,12 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
         }
     }
     if (writefailed || !searchlogfault.empty()) return 1;
-    if (interrupted) return 130;
+    if (interrupted) return interruptedstatus;
     if (!readerror.empty()) {
         std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", readerror.c_str());
         return 1;
     }
     if (failed) return 1;
-    if (stopped) return 130;
+    if (stopped) return interruptedstatus;
     return badinput ? 2 : 0;
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double infiniteseconds = 8600000.0;
-
 // 20 end-game and 20 middle-game positions of the easy sets, then the 150 hardest of the medium set.
 const char* const benchpositions[] = {
     "2252576253462244111563365343671351441", "33345517452154243637525163177771661442", "37342133236232526427711116166777",
@@ -92,9 +90,9 @@ int bench() {
         if (!parseposition(text, board, colour).empty()) return 2;
         char status[statustextsize] = "";
         const auto start = clock::now();
-        findmove(board, colour, infiniteseconds, status, &stopsearch, 0, 0, 1, 0);
+        findmove(board, colour, searchforever, status, &stopsearch, 0, 0, 1, 0);
         if (logfailed()) return 1;
-        if (interrupted) return 130;
+        if (interrupted) return interruptedstatus;
         const double t = std::chrono::duration<double>(clock::now() - start).count();
         total += nodes;
         seconds += t;

@@ -26,7 +26,7 @@ int valueof(const std::string& line) {
     return v;
 }
 
-int sign(int v) { return v > 300 ? 1 : v < -300 ? -1 : 0; }
+int sign(int v) { return v > proofthreshold ? 1 : v < -proofthreshold ? -1 : 0; }
 
 struct Solved {
     int column;
@@ -40,7 +40,7 @@ Solved solve(const std::string& moves, int threads) {
     searchthreads = threads;
     lines.clear();
     char status[statustextsize];
-    const int column = findmove(board, colour, 8600000.0, status, &stopsearch, 0, 0, 1, 0);
+    const int column = findmove(board, colour, searchforever, status, &stopsearch, 0, 0, 1, 0);
     searchthreads = 1;
     return {column, lines.empty() ? 0 : valueof(lines.back())};
 }

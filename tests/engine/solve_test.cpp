@@ -45,10 +45,10 @@ void solveall(const char* name, size_t count) {
         int colour;
         ASSERT_EQ(parseposition(e.moves, board, colour), "") << e.moves;
         char status[statustextsize];
-        findmove(board, colour, 8600000.0, status, &stopsearch, 0, 0, 1, 0);
+        findmove(board, colour, searchforever, status, &stopsearch, 0, 0, 1, 0);
         int value = 0;
         ASSERT_EQ(std::sscanf(lastline.c_str(), "depth %*d/%*d move %*d value %d", &value), 1) << lastline;
-        const int proven = value > 300 ? 1 : value < -300 ? -1 : 0;
+        const int proven = value > proofthreshold ? 1 : value < -proofthreshold ? -1 : 0;
         const int expected = e.score > 0 ? 1 : e.score < 0 ? -1 : 0;
         if (proven != expected) {
             ++disagreements;

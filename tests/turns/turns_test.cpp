@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int forever = 86000000;  // the Infinite level: only Play, a proof or a cancel ends the search
+constexpr int forever = untilproven;  // the Infinite level: only Play, a proof or a cancel ends the search
 constexpr int width = 350;
 // A game of 42 moves in which nobody completes four: its last move (red, column 0) draws.
 constexpr const char* drawgame = "635225526362463055346625240413104111010340";
