@@ -133,7 +133,11 @@ game)
     kill -0 "$game" 2>/dev/null || break
     sleep 0.05
   done
-  takesterm || { kill -KILL "$game" 2>/dev/null; fail "the game never took SIGTERM"; }
+  if ! takesterm; then
+    kill -0 "$game" 2>/dev/null || { status=0; wait "$game" || status=$?; fail "the game ended with status $status before it took SIGTERM"; }
+    kill -KILL "$game" 2>/dev/null
+    fail "the game never took SIGTERM"
+  fi
   kill -TERM "$game"
   for _ in $(seq 600); do
     kill -0 "$game" 2>/dev/null || break
