@@ -105,6 +105,13 @@ int fallbackmove(const Position& p) {
     if (generatemoves(p, moves) == 0) return 4;
     return std::countr_zero(moves[0]) / 8 + 1;
 }
+
+// The move number of a root move: its column plus 1, the columns tested from 0; 0 for no move.
+int movenumberof(Bitboard move) {
+    for (int c = 0; c < 7; ++c)
+        if (move & (Bitboard{0x3F} << (8 * c))) return c + 1;
+    return 0;
+}
 }  // namespace
 
 void printboard(const Position& p, std::FILE* log) {
@@ -162,13 +169,14 @@ void formatreport(char* line, int depth, int maxdepth, int movenumber, int value
     *w.at = '\0';
 }
 
-void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext) {
+void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext, SearchResult& result) {
     const int threads = std::clamp(searchthreads.load(std::memory_order_relaxed), 1, maxsearchthreads);
     newsearch(p);
     const std::int64_t start = clockms();
     const int empty = 42 - bitcount(p.yellow | p.red);
     printboard(p, searchlog);
     movenumber = fallbackmove(p);
+    result = SearchResult{movenumber - 1, 0, 0, false, empty < 1};
     if (empty < 1) return;
 
     // One thread searches on the engine's globals, exactly as ever; more share the table.
@@ -183,17 +191,12 @@ void iterativedeepening(Position& p, double timelimit, int& movenumber, char* st
 
         const double elapsed = static_cast<double>(clockms() - start) / 1000.0;
         const bool stopped = stopsearch.load(std::memory_order_relaxed) != 0;
-        if (!stopped) {
-            movenumber = 0;
-            for (int c = 0; c < 7; ++c)
-                if (bestmove & (Bitboard{0x3F} << (8 * c))) {
-                    movenumber = c + 1;
-                    break;
-                }
-        }
+        if (!stopped) movenumber = movenumberof(bestmove);
 
         char line[statustextsize];
         formatreport(line, depth, maxply, movenumber, v, nodes, elapsed, hashhits, hashmisses);
+        const bool proven = !stopped && (std::abs(v) > proofthreshold || depth >= empty - 1);
+        result = SearchResult{movenumber - 1, depth, v, stopped, proven};
         setstatustext(statustext, line);
         if (searchlog) {
             std::fprintf(searchlog, "\n%s", line);
@@ -210,12 +213,18 @@ void iterativedeepening(Position& p, double timelimit, int& movenumber, char* st
     if (threads > 1) parallelend();
 }
 
-int findmove(const int board[42], int colour, double timelimit, char* statustext, std::atomic<int>* /*stop*/,
-             int /*searchwin*/, int randomnessarg, int /*optionb*/, int /*analysis*/) {
+int findmove(const int board[42], int colour, double timelimit, char* statustext, int randomnessarg,
+             SearchResult& result) {
     randomness = randomnessarg;
     if (engineready == 0) initengine();
     Position p = boardtoposition(board, colour);
     int movenumber = 0;
-    iterativedeepening(p, timelimit, movenumber, statustext);
+    iterativedeepening(p, timelimit, movenumber, statustext, result);
     return movenumber - 1;
+}
+
+int findmove(const int board[42], int colour, double timelimit, char* statustext, std::atomic<int>* /*stop*/,
+             int /*searchwin*/, int randomness, int /*optionb*/, int /*analysis*/) {
+    SearchResult result;
+    return findmove(board, colour, timelimit, statustext, randomness, result);
 }

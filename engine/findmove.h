@@ -65,7 +65,20 @@ void initengine();
 int findmove(const int board[42], int colour, double timelimit, char* statustext, std::atomic<int>* stop,
              int searchwin, int randomness, int optionb, int analysis);
 
-void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext);
+// What a search found, as its last report line shows it: filled where that line is written.
+struct SearchResult {
+    int column = -1;       // the column findmove returns
+    int depth = 0;         // the last iteration's nominal depth; 0 when none ran (a full board)
+    int value = 0;         // its value for the side to move
+    bool stopped = false;  // stopsearch cut it short: its value means nothing
+    bool proven = false;   // not stopped, and beyond proofthreshold or searched to the end of the board
+};
+
+// findmove for the tools and the tests, with what the search found.
+int findmove(const int board[42], int colour, double timelimit, char* statustext, int randomness,
+             SearchResult& result);
+
+void iterativedeepening(Position& p, double timelimit, int& movenumber, char* statustext, SearchResult& result);
 
 // The report line of one iteration (without the log's leading newline).
 void formatreport(char* line, int depth, int maxdepth, int movenumber, int value, std::int64_t nodecount,

@@ -49,11 +49,8 @@ const char usage[] =
 // Where the report lines of the running search go, and whether they are printed at all.
 std::FILE* reportout = stdout;
 bool reportquiet = false;
-int lastdepth = 0;
-int lastvalue = 0;
 
 void printline(const char* line) {
-    std::sscanf(line, "depth %d/%*d move %*d value %d", &lastdepth, &lastvalue);
     if (reportquiet) return;
     std::fputs(line, reportout);
     std::fputc('\n', reportout);
@@ -100,12 +97,11 @@ int printmovevalues(const int board[boardcells], int colour, const AnalyseOption
             value = 1000;
         } else if (empty > 0) {
             char status[statustextsize] = "";
-            lastdepth = 0;
-            lastvalue = 0;
-            findmove(child, -colour, options.seconds, status, &stopsearch, 0, options.randomness, 1, 0);
-            const int v = lastvalue;
+            SearchResult found;
+            findmove(child, -colour, options.seconds, status, options.randomness, found);
+            const int v = found.value;
             value = v > proofthreshold ? 1 - v : v < -proofthreshold ? -v - 1 : -v;
-            proven = v > proofthreshold || v < -proofthreshold || lastdepth >= empty - 1;
+            proven = found.proven;
         }
         line += " " + std::to_string(value) + (proven ? "" : "?");
     }
@@ -282,9 +278,10 @@ int analyseposition(const std::string& text, const int board[boardcells], int co
     char status[statustextsize] = "";
     reportout = out;
     reportline = printline;
-    const int column = findmove(board, colour, options.seconds, status, &stopsearch, 0, options.randomness, 1, 0);
+    SearchResult found;
+    const int column = findmove(board, colour, options.seconds, status, options.randomness, found);
     std::fprintf(out, "bestmove %d\n", column + 1);
-    int result = interrupted ? interruptedstatus : 0;
+    int result = found.stopped ? interruptedstatus : 0;
     if (result == 0 && options.moves) result = printmovevalues(board, colour, options, out);
     reportline = nullptr;
     reportout = stdout;

@@ -38,7 +38,8 @@ extern std::atomic<int> interrupted;
 inline constexpr int interruptedstatus = 130;
 
 // Searches a parsed position and writes its block ("position", report lines, "bestmove", with
-// moves the "moves" line) to out. Returns 0, or 130 when a signal stopped it.
+// moves the "moves" line) to out. Returns 0, or interruptedstatus when a signal stopped its search
+// (the engine says so) or the moves line.
 int analyseposition(const std::string& text, const int board[boardcells], int colour, const AnalyseOptions& options,
                     std::FILE* out);
 

@@ -165,6 +165,51 @@ TEST_F(FindMove, CountsGrowWithinACallAndRestartWithTheNext) {
     EXPECT_LT(parse(lines.front()).nodes, last);
 }
 
+// The caller's record of a search holds what its last report line says: the column returned,
+// the depth, the value, and whether it is proven or was stopped.
+TEST_F(FindMove, TheResultRecordIsTheLastLine) {
+    struct Case {
+        const char* moves;
+        double seconds;
+        bool stopped;  // stopsearch set before the search: its one iteration is cut short
+        bool proven;   // expected
+    } cases[] = {
+        {"445566", 0.0, false, true},                                   // a win in one
+        {"2252576253462244111563365343671351441", 100.0, false, true},  // solved
+        {"", 0.0, false, false},                                        // the empty board, cut by the clock
+        {"445566", 100.0, true, false},
+        {"4453", 100.0, true, false},
+    };
+    for (const Case& k : cases) {
+        lines.clear();
+        stopsearch = k.stopped ? 1 : 0;
+        int board[boardcells];
+        int colour;
+        playmoves(k.moves, board, colour);
+        SearchResult found;
+        const int column = findmove(board, colour, k.seconds, status, 0, found);
+        ASSERT_FALSE(lines.empty()) << k.moves;
+        const Report last = parse(lines.back());
+        EXPECT_EQ(found.column, column) << k.moves;
+        EXPECT_EQ(found.column, last.move - 1) << k.moves;
+        EXPECT_EQ(found.depth, last.depth) << k.moves;
+        EXPECT_EQ(found.value, last.value) << k.moves;
+        EXPECT_EQ(found.stopped, k.stopped) << k.moves;
+        EXPECT_EQ(found.proven, k.proven) << k.moves;
+    }
+    // A full board runs no iteration; its value, a draw, is known.
+    stopsearch = 0;
+    SearchResult found;
+    int board[boardcells];
+    int colour;
+    playmoves("156773731413476534472373522264422156165561", board, colour);
+    lines.clear();
+    findmove(board, colour, 0.0, status, 0, found);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(found.depth, 0);
+    EXPECT_TRUE(found.proven);
+}
+
 TEST(Report, Format) {
     char line[statustextsize];
     formatreport(line, 7, 9, 4, -12, 123456789012LL, 0.0, 0, 0);
