@@ -3,7 +3,6 @@
 application icons of the desktop.
 
     resources/toolbar.xpm  toolbar_xpm  128 x 16, eight 16 x 16 toolbar images
-    resources/toolbar32.xpm toolbar32_xpm 256 x 32, the same at 32 x 32 (Scale2x)
     resources/icon1.xpm    icon1_xpm     32 x 32, window icon
     resources/about.xpm    about_xpm    200 x 79, About banner
     data/icons/dropstone-N.png          application icon, N x N for N = 16,
@@ -13,7 +12,8 @@ application icons of the desktop.
 
 The toolbar images are hand-drawn pixel art, written out below one
 character per pixel; the characters are also the colour keys of the XPM,
-so the generated file can be read like the art here.  The icon is built
+so the generated file can be read like the art here (at other sizes the
+game draws the same pictures as shapes: platform/qt/icons.cpp).  The icon is built
 from fixed pixel stamps.  The About banner is rendered with 4 x 4
 supersampling and reduced to at most 256 colours.  The application icon
 is the window icon's picture drawn for each size (see appicons below).
@@ -273,32 +273,6 @@ TOOLBAR_ART = [
 ]
 
 
-def scale2x(rows):
-    """Doubles pixel art with the Scale2x rule: each pixel becomes four, and a corner takes the
-    colour of its two neighbours where they agree, so diagonals stay smooth instead of stepped."""
-    h, w = len(rows), len(rows[0])
-
-    def at(x, y):
-        return rows[min(max(y, 0), h - 1)][min(max(x, 0), w - 1)]
-
-    out = [[None] * (2 * w) for _ in range(2 * h)]
-    for y in range(h):
-        for x in range(w):
-            p, a, b, c, d = at(x, y), at(x, y - 1), at(x + 1, y), at(x - 1, y), at(x, y + 1)
-            e0 = e1 = e2 = e3 = p
-            if c == a and c != d and a != b:
-                e0 = a
-            if a == b and a != c and b != d:
-                e1 = b
-            if d == c and d != b and c != a:
-                e2 = c
-            if b == d and b != a and d != c:
-                e3 = d
-            out[2 * y][2 * x], out[2 * y][2 * x + 1] = e0, e1
-            out[2 * y + 1][2 * x], out[2 * y + 1][2 * x + 1] = e2, e3
-    return ["".join(r) for r in out]
-
-
 def toolbar():
     keys = {k for k, _ in TOOLBAR_PALETTE}
     images = []
@@ -312,11 +286,6 @@ def toolbar():
     strip = ["".join(img[y] for img in images) for y in range(16)]
     write_xpm(os.path.join(RESOURCES, "toolbar.xpm"), "toolbar_xpm", comment,
               16 * len(images), 16, TOOLBAR_PALETTE, strip)
-    # The same images at 32 x 32, for screens scaled by two.
-    doubled = [scale2x(img) for img in images]
-    strip = ["".join(img[y] for img in doubled) for y in range(32)]
-    write_xpm(os.path.join(RESOURCES, "toolbar32.xpm"), "toolbar32_xpm", comment + " (32 x 32)",
-              32 * len(images), 32, TOOLBAR_PALETTE, strip)
     return len(TOOLBAR_PALETTE)
 
 
@@ -1224,7 +1193,7 @@ def appicons():
 def main():
     os.makedirs(RESOURCES, exist_ok=True)
     n = toolbar()
-    print("resources/toolbar.xpm  128 x 16 and toolbar32.xpm 256 x 32, %d colours (incl. None)" % n)
+    print("resources/toolbar.xpm  128 x 16, %d colours (incl. None)" % n)
     n = icon()
     print("resources/icon1.xpm     32 x 32, %d colours (incl. None)" % n)
     n = about()

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
+#include <QPixmap>
 #include <QImage>
 #include <QMainWindow>
 #include <QMargins>
@@ -95,6 +97,11 @@ QTextBrowser* helpbrowser();
 // away: right of it, else left, below, above, the first side where it fits on the screen; none
 // when no side has the room.
 std::optional<QPoint> besideboard(const QRect& board, const QSize& box, const QRect& screen, int gap);
+
+// A toolbar image (index into the strip) as an icon for every size, and its picture of side x side
+// device pixels: the 16-pixel art at 16, the same picture drawn as shapes at any other size.
+QIcon toolbaricon(int image);
+QPixmap toolbarimage(int image, int side);
 
 // A Qt name filter from a description / pattern pair: "games *.c4", " *.c4" -> "games *.c4 (*.c4)".
 QString qtfilter(const FileFilter& f);

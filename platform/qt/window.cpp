@@ -34,8 +34,6 @@
 #include "resources.h"
 
 #include "icon1.xpm"
-#include "toolbar.xpm"
-#include "toolbar32.xpm"
 
 namespace layer {
 MainWindow* window = nullptr;
@@ -427,8 +425,6 @@ void createtoolbar(const ToolbarButton* buttons, int count) {
     toolbar->setIconSize(QSize(16, 16));
     toolbar->setAutoFillBackground(true);  // a bar of its own over the bitmap's top edge
     auto* asker = new TooltipAsker(toolbar);
-    // Each image at 16 and at 32 pixels: a screen scaled by two gets the larger, drawn for its size.
-    QPixmap strip(toolbar_xpm), strip32(toolbar32_xpm);
     for (int i = 0; i < count; i++) {
         const ToolbarButton& b = buttons[i];
         if (b.style == styleseparator) {
@@ -438,9 +434,7 @@ void createtoolbar(const ToolbarButton* buttons, int count) {
             toolbar->addWidget(gap);
             continue;
         }
-        QIcon icon(strip.copy(b.image * 16, 0, 16, 16));
-        icon.addPixmap(strip32.copy(b.image * 32, 0, 32, 32));
-        QAction* a = toolbar->addAction(icon, QString());
+        QAction* a = toolbar->addAction(toolbaricon(b.image), QString());
         a->setEnabled(b.state & buttonenabled);
         int id = b.command;
         a->setData(id);

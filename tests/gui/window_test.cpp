@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTest>
@@ -240,6 +241,28 @@ TEST(Window, ToolbarButtonsSeparatorsAndTooltips) {
     EXPECT_EQ(buttons, 8);
     EXPECT_EQ(separators, 3);
     EXPECT_LE(toolbar->height(), toolbarheight);
+}
+
+// The toolbar's images: the 16-pixel art at 16 device pixels; on a screen scaled by two, pictures
+// drawn for 32 pixels, with the smooth edges of shapes where an enlarged 16-pixel grid (of the
+// art's 8 colours) would have none.
+TEST(Window, ToolbarImagesAreDrawnForTheirSize) {
+    for (int image = 0; image < 8; image++) {
+        const QIcon icon = toolbaricon(image);
+        const QImage small = icon.pixmap(QSize(16, 16), 1.0).toImage();
+        EXPECT_EQ(small.size(), QSize(16, 16));
+        EXPECT_EQ(small.convertToFormat(QImage::Format_ARGB32),
+                  toolbarimage(image, 16).toImage().convertToFormat(QImage::Format_ARGB32))
+            << image;
+        const QPixmap large = icon.pixmap(QSize(16, 16), 2.0);
+        EXPECT_EQ(large.size(), QSize(32, 32)) << image;
+        EXPECT_EQ(large.devicePixelRatio(), 2.0) << image;
+        QSet<QRgb> colours;
+        const QImage pixels = large.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++) colours.insert(pixels.pixel(x, y));
+        EXPECT_GT(colours.size(), 20) << image;
+    }
 }
 
 TEST(Window, StatusBarShowsEachNewEngineLine) {
