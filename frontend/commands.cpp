@@ -6,6 +6,7 @@
 
 #include "folders.h"
 #include "platform.h"
+#include "render.h"
 #include "settings.h"
 #include "turns.h"
 
@@ -58,6 +59,19 @@ void about() {
 
 }  // namespace
 
+void setanimation(int on) {
+    animation = on ? 1 : 0;
+    checkmenuitem(cmdanimation, animation != 0);
+}
+
+void setboardcolours(int high) {
+    highcontrast = high ? 1 : 0;
+    checkmenuitem(cmdclassic, !highcontrast);
+    checkmenuitem(cmdhighcontrast, highcontrast != 0);
+    boardpalette = highcontrast ? &highcontrastpalette : &classicpalette;
+    redraw(true);
+}
+
 void setlevel(int index) {
     if (index < 0 || index > 6) return;
     const Level& l = levels[index];
@@ -108,6 +122,9 @@ void docommand(int id) {
         twoplayers = !twoplayers;
         checkmenuitem(cmdtwoplayers, twoplayers != 0);
         break;
+    case cmdanimation: setanimation(!animation); break;
+    case cmdclassic: setboardcolours(0); break;
+    case cmdhighcontrast: setboardcolours(1); break;
     default: break;  // ids outside the table do nothing
     }
 }
@@ -127,10 +144,12 @@ void readsettings() {
     const int index = levelindex;
     if (index >= 0 && index <= 6) postcommand(levels[index].command);
     postcommand(cmdrandomnone);
-    int allcores = 0;
-    if (readsmallfile(optionspath(), settingslimit, text, reason)) parseoptions(text, allcores);
-    useallcores = allcores;
-    checkmenuitem(cmdallcores, allcores != 0);
+    Options options;
+    if (readsmallfile(optionspath(), settingslimit, text, reason)) parseoptions(text, options);
+    useallcores = options.allcores;
+    checkmenuitem(cmdallcores, options.allcores != 0);
+    setanimation(options.animation);
+    setboardcolours(options.highcontrast);
 }
 
 void writesettings() {
@@ -139,5 +158,5 @@ void writesettings() {
     std::string reason;
     if (!makefoldersfor(name)) return;
     savefile(name, formatsettings(levelindex, optionb), reason);
-    savefile(optionspath(), formatoptions(useallcores), reason);
+    savefile(optionspath(), formatoptions({useallcores, animation, highcontrast}), reason);
 }

@@ -25,6 +25,10 @@ std::string homepage();
 // Runs the command of id (low 16 bits); unknown ids do nothing.
 void docommand(int id);
 void setlevel(int index);
+// Options > Animation: on (1) or off, with its check mark.
+void setanimation(int on);
+// Options > Board Colours: High Contrast (1) or Classic (0), with their check marks; redraws.
+void setboardcolours(int high);
 // Creation: reads "c4.ini" and posts the level command and Randomize "don't".
 void readsettings();
 // Destruction: writes "c4.ini" as "%i %i".

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 Bitmap* memdc = nullptr;
+const Palette* boardpalette = &classicpalette;
 int screenw;
 int screenh;
 int clientwidth;
@@ -21,7 +22,7 @@ Rect inset(const Rect& r, int d) { return {r.left + d, r.top + d, r.right - d, r
 
 void creatememdc() {
     memdc = createbitmap(screenw, screenh);
-    selectbrush(memdc, darkgrey);
+    selectbrush(memdc, boardpalette->board);
     patternfill(memdc, {0, 0, screenw, screenh});
 }
 
@@ -60,37 +61,41 @@ int columnat(int x) {
 
 void drawboard(const int cells[boardcells], const BoardView& view, bool full) {
     if (!memdc) return;
+    const Palette& p = *boardpalette;
     if (full) {
-        selectbrush(memdc, darkgrey);
+        selectbrush(memdc, p.board);
         patternfill(memdc, {0, 0, screenw, screenh});
-    }
-    for (int c = 0; c < boardcolumns; c++) {
-        for (int r = 0; r < boardrows; r++) {
-            int cell = cells[cellat(c, r)];
-            // Three separate tests: any other value keeps the brush selected last.
-            if (cell == 1) selectbrush(memdc, yellowdisc);
-            if (cell == -1) selectbrush(memdc, reddisc);
-            if (cell == 0) selectbrush(memdc, emptycell);
-            ellipse(memdc, cellrect(c, r));
-        }
     }
     const Rect one = cellrect(0, 0);
     const int s = one.right - one.left;
     const int line = std::max(2, s / 12);
+    for (int c = 0; c < boardcolumns; c++) {
+        for (int r = 0; r < boardrows; r++) {
+            int cell = cells[cellat(c, r)];
+            // Three separate tests: any other value keeps the brush selected last.
+            if (cell == 1) selectbrush(memdc, p.yellow);
+            if (cell == -1) selectbrush(memdc, p.red);
+            if (cell == 0) selectbrush(memdc, p.hole);
+            ellipse(memdc, cellrect(c, r));
+            if (cell == -1 && p.redring) ring(memdc, inset(cellrect(c, r), s * 3 / 10), p.edge, std::max(1, line / 2));
+        }
+    }
     auto box = [](int cell) { return cellrect(cell / boardrows, cell % boardrows); };
-    // The four: a white ring edged in black inside each disc, clear on yellow and on red.
+    // The four: a ring edged in the dark edge inside each disc, clear on yellow and on red.
     for (int cell : view.four) {
         if (cell < 0) continue;
-        ring(memdc, inset(box(cell), s / 6 - 1), emptycell, line + 2);
-        ring(memdc, inset(box(cell), s / 6), markwhite, line);
+        ring(memdc, inset(box(cell), s / 6 - 1), p.edge, line + 2);
+        ring(memdc, inset(box(cell), s / 6), p.mark, line);
     }
-    if (view.hovercell >= 0)
-        ring(memdc, inset(box(view.hovercell), line), view.hovercolour == 1 ? yellowdisc : reddisc, line);
-    if (view.hintcell >= 0) ring(memdc, inset(box(view.hintcell), s / 5), hintgreen, line + 1);
-    // The last disc: a small white dot, which no disc colour is.
+    if (view.hovercell >= 0) {
+        if (p.edgedhover) ring(memdc, inset(box(view.hovercell), line - 1), p.edge, line + 2);
+        ring(memdc, inset(box(view.hovercell), line), view.hovercolour == 1 ? p.yellow : p.red, line);
+    }
+    if (view.hintcell >= 0) ring(memdc, inset(box(view.hintcell), s / 5), p.hint, line + 1);
+    // The last disc: a small dot, which no disc colour is.
     if (view.lastcell >= 0) {
-        selectbrush(memdc, markwhite);
+        selectbrush(memdc, p.lastdot);
         ellipse(memdc, inset(box(view.lastcell), s * 2 / 5));
     }
-    selectbrush(memdc, darkgrey);
+    selectbrush(memdc, p.board);
 }

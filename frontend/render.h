@@ -16,6 +16,29 @@ inline constexpr Colour emptycell{0, 0, 0};
 inline constexpr Colour markwhite{255, 255, 255};  // the winning four's ring and the last move's dot
 inline constexpr Colour hintgreen{0, 200, 80};     // the hint's ring
 
+// The colours of a board, and the marks that make its parts stand out.
+struct Palette {
+    Colour board;  // the background between the cells
+    Colour hole;   // an empty cell
+    Colour yellow;
+    Colour red;
+    Colour mark;      // the winning four's ring
+    Colour edge;      // the dark edge of the four's ring and, where edgedhover, of the pointer's outline
+    Colour lastdot;   // the last disc's dot
+    Colour hint;      // the hint's ring
+    bool edgedhover;  // the pointer's outline stands on an edge, for it to stand out from the hole
+    bool redring;     // red discs carry a ring of edge: told from yellow by more than colour
+};
+// The text's colours.
+inline constexpr Palette classicpalette{darkgrey,  emptycell, yellowdisc, reddisc, markwhite,
+                                        emptycell, markwhite, hintgreen,  false,   false};
+// Every part at a contrast of 4.5:1 or more against what it stands on: grey holes and the discs on
+// a black board, black marks and edges on the discs and in the holes, white inside the edges.
+inline constexpr Palette highcontrastpalette{{0, 0, 0}, {118, 118, 118}, {255, 255, 0},   {255, 0, 0}, {255, 255, 255},
+                                             {0, 0, 0}, {0, 0, 0},       {255, 255, 255}, true,        true};
+// The palette drawboard paints with.
+extern const Palette* boardpalette;
+
 // What a drawing shows besides the discs; cells are 6c + r, -1 for none.
 struct BoardView {
     int four[4] = {-1, -1, -1, -1};  // a completed line of four, ringed

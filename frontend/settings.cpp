@@ -13,6 +13,8 @@ std::atomic<int> randomize{0};
 std::atomic<int> optionb{1};
 std::atomic<int> twoplayers{0};
 std::atomic<int> useallcores{0};
+int animation = 1;
+int highcontrast = 0;
 
 namespace {
 
@@ -37,17 +39,26 @@ void parsesettings(const std::string& text, int& level, int& b) {
 
 std::string formatsettings(int level, int b) { return std::to_string(level) + " " + std::to_string(b); }
 
-void parseoptions(const std::string& text, int& allcores) {
+void parseoptions(const std::string& text, Options& options) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == "useallcores=0") allcores = 0;
-        if (line == "useallcores=1") allcores = 1;
+        if (line == "useallcores=0") options.allcores = 0;
+        if (line == "useallcores=1") options.allcores = 1;
+        if (line == "animation=0") options.animation = 0;
+        if (line == "animation=1") options.animation = 1;
+        if (line == "boardcolours=classic") options.highcontrast = 0;
+        if (line == "boardcolours=highcontrast") options.highcontrast = 1;
         start = end + 1;
     }
 }
 
-std::string formatoptions(int allcores) { return "useallcores=" + std::to_string(allcores ? 1 : 0) + "\n"; }
+std::string formatoptions(const Options& options) {
+    std::string text = "useallcores=" + std::to_string(options.allcores ? 1 : 0) + "\n";
+    if (!options.animation) text += "animation=0\n";
+    if (options.highcontrast) text += "boardcolours=highcontrast\n";
+    return text;
+}

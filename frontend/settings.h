@@ -27,6 +27,19 @@ extern std::atomic<int> useallcores;
 void parsesettings(const std::string& text, int& level, int& b);
 std::string formatsettings(int level, int b);
 
-// The options file: lines "useallcores=0" or "=1"; other lines and bad values are passed over.
-void parseoptions(const std::string& text, int& allcores);
-std::string formatoptions(int allcores);
+// The board's look, main thread only, remembered in the options file as well: discs that fall
+// into place, and the colours of the board.
+extern int animation;     // 1: discs fall (the default)
+extern int highcontrast;  // 1: High Contrast, 0: Classic (the text's colours, the default)
+
+// The options file beside "c4.ini", one "name=value" line each: "useallcores=0" or "=1", always
+// written; "animation=0" and "boardcolours=highcontrast" (or "=1", "=classic"), written only where
+// they differ from the defaults, so that until then the file is as older versions wrote it. Other
+// lines and bad values are passed over, as older versions pass over these.
+struct Options {
+    int allcores = 0;
+    int animation = 1;
+    int highcontrast = 0;
+};
+void parseoptions(const std::string& text, Options& options);
+std::string formatoptions(const Options& options);

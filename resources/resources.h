@@ -36,6 +36,9 @@ enum Command : int {
     cmdhint = 11860,
     cmdcolumn1 = 11861,  // cmdcolumn1 + c drops into column c (0 to 6), as a click in it does
     cmdallcores = 11870,
+    cmdanimation = 11871,
+    cmdclassic = 11872,
+    cmdhighcontrast = 11873,
 };
 
 // The one table of commands: what the menu, the toolbar and the tooltips show of each.

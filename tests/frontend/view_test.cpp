@@ -1,5 +1,6 @@
 // What the board shows besides the discs, whose turn the status bar names, the keys that drop
 // discs, the hint, and the board's description for assistive technology.
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -265,4 +266,103 @@ TEST_F(FrontEnd, TheStatusBarFitsAtEveryWidthInEveryState) {
         oncommand(cmdbeginner);
     }
     scripted::setclientsize(344, 346);
+}
+
+namespace {
+// The contrast ratio of two colours (WCAG 2): their relative luminances plus 0.05, the larger over
+// the smaller.
+double luminance(Colour c) {
+    auto channel = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+}
+double contrast(Colour a, Colour b) {
+    const double x = luminance(a) + 0.05, y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+}  // namespace
+
+// High Contrast: every part of the board against what it touches at 4.5:1 or more, worked out
+// from the colours: the holes and the discs against the board, the marks and edges against the
+// discs and holes they are drawn on, the colours inside the edges against the edges.
+TEST_F(FrontEnd, HighContrastColoursStandOutAtFourAndAHalfToOne) {
+    const Palette& p = highcontrastpalette;
+    struct Pair {
+        const char* what;
+        Colour a, b;
+    } pairs[] = {
+        {"hole on the board", p.hole, p.board},       {"yellow disc on the board", p.yellow, p.board},
+        {"red disc on the board", p.red, p.board},    {"four's edge on yellow", p.edge, p.yellow},
+        {"four's edge on red", p.edge, p.red},        {"four's ring in its edge", p.mark, p.edge},
+        {"red's ring on red", p.edge, p.red},         {"last dot on yellow", p.lastdot, p.yellow},
+        {"last dot on red", p.lastdot, p.red},        {"hint ring in a hole", p.hint, p.hole},
+        {"pointer's edge in a hole", p.edge, p.hole}, {"yellow outline in its edge", p.yellow, p.edge},
+        {"red outline in its edge", p.red, p.edge},
+    };
+    for (const Pair& k : pairs) EXPECT_GE(contrast(k.a, k.b), 4.5) << k.what;
+    EXPECT_TRUE(p.redring && p.edgedhover);
+    // Classic keeps the text's colours and marks.
+    EXPECT_TRUE(same(classicpalette.board, darkgrey) && same(classicpalette.hole, Colour{0, 0, 0}));
+    EXPECT_TRUE(same(classicpalette.yellow, Colour{255, 255, 0}) && same(classicpalette.red, Colour{255, 0, 0}));
+    EXPECT_FALSE(classicpalette.redring || classicpalette.edgedhover);
+    EXPECT_LT(contrast(classicpalette.hole, classicpalette.board), 3.0) << "why High Contrast exists";
+}
+
+// Options > Board Colours: the board is drawn in the chosen colours at once, the red discs of High
+// Contrast carry a ring, and the choice is remembered beside the settings.
+TEST_F(FrontEnd, BoardColoursRedrawAndAreRemembered) {
+    moves({3, 4});
+    auto look = [] {
+        return std::vector<bool>{
+            same(at(0, 0.3), highcontrastpalette.hole), same(at(6 * 3, 0.3), highcontrastpalette.yellow),
+            same(at(6 * 4, 0.2), highcontrastpalette.edge), same(at(6 * 3, 0.2), highcontrastpalette.edge),
+            same(bitmappixel(memdc, 49, 128), highcontrastpalette.board)};
+    };
+    oncommand(cmdhighcontrast);
+    EXPECT_TRUE(menuitemchecked(cmdhighcontrast));
+    EXPECT_FALSE(menuitemchecked(cmdclassic));
+    // A grey hole, a yellow disc without a ring, a red disc with one, the black board.
+    EXPECT_EQ(look(), (std::vector<bool>{true, true, true, false, true}));
+    writesettings();
+    EXPECT_EQ(readfile(optionspath()), "useallcores=0\nboardcolours=highcontrast\n");
+    oncommand(cmdclassic);
+    EXPECT_TRUE(menuitemchecked(cmdclassic));
+    EXPECT_TRUE(same(at(0, 0.3), emptycell));
+    EXPECT_TRUE(same(at(6 * 4, 0.2), reddisc)) << "no ring on Classic";
+    readsettings();
+    scripted::pump();
+    EXPECT_EQ(highcontrast, 1);
+    EXPECT_TRUE(same(at(0, 0.3), highcontrastpalette.hole));
+    oncommand(cmdclassic);
+}
+
+// The options file: what each option writes, and what is read back of good and bad lines.
+TEST(Options, EachOptionHasItsLine) {
+    struct Case {
+        Options options;
+        const char* text;
+    } cases[] = {
+        {{0, 1, 0}, "useallcores=0\n"},
+        {{1, 1, 0}, "useallcores=1\n"},
+        {{0, 0, 0}, "useallcores=0\nanimation=0\n"},
+        {{1, 0, 1}, "useallcores=1\nanimation=0\nboardcolours=highcontrast\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatoptions(c.options), c.text);
+        Options back{7, 7, 7};
+        parseoptions(c.text, back);
+        EXPECT_EQ(back.allcores, c.options.allcores) << c.text;
+        if (std::string(c.text).find("animation") != std::string::npos) {
+            EXPECT_EQ(back.animation, c.options.animation) << c.text;
+        }
+    }
+    Options o;
+    parseoptions("animation=2\r\nboardcolours=pink\nboardcolours=highcontrast\r\nanimation=0", o);
+    EXPECT_EQ(o.animation, 0);
+    EXPECT_EQ(o.highcontrast, 1);
+    parseoptions("boardcolours=classic\nanimation=1\n", o);
+    EXPECT_EQ(o.animation, 1);
+    EXPECT_EQ(o.highcontrast, 0);
 }
