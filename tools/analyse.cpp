@@ -162,9 +162,6 @@ void logopenfailed() {
     std::fprintf(stderr, "dropstone-analyse: cannot open the search log %s\n", searchlogfault.c_str());
 }
 
-void inputfailed(int code) {
-    std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", std::strerror(code));
-}
 
 std::vector<std::string> argumentpositions;
 std::size_t nextargument = 0;
@@ -183,6 +180,10 @@ InputLine fromstdin(std::string& text) {
 }
 
 }  // namespace
+
+void inputfailed(int code) {
+    std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", std::strerror(code));
+}
 
 bool logfailed() {
     static bool said = false;

@@ -58,6 +58,8 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next);
 
 // True when standard output could not take what was written, which it then says on standard error.
 bool outputfailed();
+// Says on standard error that the input could not be read, for the errno code.
+void inputfailed(int code);
 
 // True once the search log could not be written; says so on standard error the first time.
 bool logfailed();

@@ -19,7 +19,6 @@
 
 #include "analyse.h"
 #include "findmove.h"
-#include "search.h"
 
 namespace {
 
@@ -110,26 +109,35 @@ bool receivepart(int fd, std::string& part) {
     }
 }
 
-}  // namespace
-
-int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
-    const bool logging = searchlog != nullptr;  // the parent writes the workers' log parts
-    std::fflush(nullptr);  // nothing buffered may be written twice by the children
-
+// The parent's state: the workers, the finished blocks waiting for their turn, and the input.
+struct Batch {
+    std::vector<Worker> workers;
+    std::map<long, Result> results;  // finished, not yet printed
+    long read = 0;                   // positions read so far (bad ones included)
+    long printed = 0;
+    PositionSource next = nullptr;
+    std::string pending;  // a checked position that no worker has taken yet
+    bool haspending = false;
+    bool inputdone = false, writefailed = false, forwarded = false;
+    bool failed = false, stopped = false, badinput = false;
+    int readerror = 0;  // errno of a failed read of the input
     // SIGINT and SIGTERM reach the parent only while it reads input or waits for the workers, so
     // that it cannot miss one between testing the flag and going to sleep.
     sigset_t signals, unblocked;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &signals, &unblocked);
+};
 
-    std::vector<Worker> workers(static_cast<std::size_t>(jobs));
-    for (Worker& w : workers) {
+void cannotstart() {
+    std::fprintf(stderr, "dropstone-analyse: cannot start the workers: %s\n", std::strerror(errno));
+}
+
+// Forks the workers, each with a socket to the parent; false (and said) when one cannot be made.
+bool startworkers(Batch& b, int jobs, const AnalyseOptions& options, bool logging) {
+    b.workers.resize(static_cast<std::size_t>(jobs));
+    for (Worker& w : b.workers) {
         int pair[2];
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
-            std::fprintf(stderr, "dropstone-analyse: cannot start the workers: %s\n", std::strerror(errno));
-            return 1;
+            cannotstart();
+            return false;
         }
         const pid_t parent = getpid();
         w.pid = fork();
@@ -137,176 +145,195 @@ int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
             // However the parent ends (a signal it cannot catch, SIGPIPE on its output), the
             // kernel kills the worker with it; a parent that died before this line is seen here.
             if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
-            sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+            sigprocmask(SIG_SETMASK, &b.unblocked, nullptr);
             close(pair[0]);
-            for (const Worker& other : workers)
+            for (const Worker& other : b.workers)
                 if (other.fd >= 0) close(other.fd);
             workermain(pair[1], options, logging);
         }
         close(pair[1]);
         if (w.pid < 0) {
             close(pair[0]);
-            std::fprintf(stderr, "dropstone-analyse: cannot start the workers: %s\n", std::strerror(errno));
-            return 1;
+            cannotstart();
+            return false;
         }
         w.fd = pair[0];
     }
+    return true;
+}
 
-    std::map<long, Result> results;  // finished, not yet printed
-    long read = 0, printed = 0;
-    bool inputdone = false, writefailed = false, forwarded = false;
-    bool failed = false, stopped = false, badinput = false;
-    std::string readerror;
-    std::string pending;  // a checked position that no worker has taken yet
-    bool haspending = false;
-
-    // Prints every finished result that is next in input order.
-    auto printready = [&] {
-        for (auto it = results.find(printed); it != results.end() && !writefailed; it = results.find(printed)) {
-            const Result& r = it->second;
-            std::fwrite(r.out.data(), 1, r.out.size(), stdout);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                std::fprintf(stderr, "dropstone-analyse: cannot write the output: %s\n", std::strerror(errno));
-                writefailed = true;
-            }
-            if (!r.error.empty()) std::fputs(r.error.c_str(), stderr);
-            if (searchlog && !r.log.empty()) {
-                std::fwrite(r.log.data(), 1, r.log.size(), searchlog);
-                if (!flushsearchlog()) logfailed();
-            }
-            results.erase(it);
-            ++printed;
+// Prints every finished result that is next in input order.
+void printready(Batch& b) {
+    for (auto it = b.results.find(b.printed); it != b.results.end() && !b.writefailed; it = b.results.find(b.printed)) {
+        const Result& r = it->second;
+        std::fwrite(r.out.data(), 1, r.out.size(), stdout);
+        if (outputfailed()) b.writefailed = true;
+        if (!r.error.empty()) std::fputs(r.error.c_str(), stderr);
+        if (searchlog && !r.log.empty()) {
+            std::fwrite(r.log.data(), 1, r.log.size(), searchlog);
+            if (!flushsearchlog()) logfailed();
         }
-    };
+        b.results.erase(it);
+        ++b.printed;
+    }
+}
 
-    // A worker that is gone takes no more positions; one that was busy takes its position with it.
-    auto gone = [&](Worker& w) {
-        close(w.fd);
-        w.fd = -1;
-        if (w.busy < 0) return;
-        Result r;
-        r.error = positionmessage(w.text, "its worker ended unexpectedly");
-        results[w.busy] = r;
-        w.busy = -1;
-        failed = true;
-    };
+// A worker that is gone takes no more positions; one that was busy takes its position with it.
+void gone(Batch& b, Worker& w) {
+    close(w.fd);
+    w.fd = -1;
+    if (w.busy < 0) return;
+    Result r;
+    r.error = positionmessage(w.text, "its worker ended unexpectedly");
+    b.results[w.busy] = r;
+    w.busy = -1;
+    b.failed = true;
+}
 
-    for (;;) {
-        if (interrupted && !forwarded) {
-            for (const Worker& w : workers)
-                if (w.busy >= 0) kill(w.pid, SIGTERM);  // each ends its block with its best move
-            forwarded = true;
+// Reads input until a playable position is pending (true) or the input has ended (false); a bad
+// position takes its place in the output as its message.
+bool readposition(Batch& b) {
+    while (!b.haspending && !b.inputdone) {
+        std::string text;
+        sigprocmask(SIG_SETMASK, &b.unblocked, nullptr);
+        const InputLine kind = b.next(text);
+        sigprocmask(SIG_BLOCK, &b.signals, nullptr);
+        if (interrupted || kind == InputLine::end || kind == InputLine::error) {
+            if (!interrupted && kind == InputLine::error) b.readerror = errno;
+            b.inputdone = true;
+            break;
         }
-        if (interrupted || writefailed || !searchlogfault.empty()) inputdone = true;
-        for (Worker& w : workers) {
-            while (w.busy < 0 && w.fd >= 0 && !inputdone) {
-                if (!haspending) {
-                    std::string text;
-                    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-                    const InputLine kind = next(text);
-                    sigprocmask(SIG_BLOCK, &signals, nullptr);
-                    if (interrupted) {
-                        inputdone = true;
-                        break;
-                    }
-                    if (kind == InputLine::end || kind == InputLine::error) {
-                        if (kind == InputLine::error) readerror = std::strerror(errno);
-                        inputdone = true;
-                        break;
-                    }
-                    int board[boardcells];
-                    int colour;
-                    const std::string fault = checkposition(text, kind, board, colour);
-                    if (!fault.empty()) {
-                        Result r;
-                        r.error = positionmessage(text, fault);
-                        results[read++] = r;
-                        badinput = true;
-                        continue;
-                    }
-                    pending = text;
-                    haspending = true;
-                }
-                const std::string line = pending + '\n';
-                if (!sendall(w.fd, line.data(), line.size())) {
-                    gone(w);  // the position waits for another worker
-                    break;
-                }
-                w.text = pending;
-                w.busy = read++;
-                haspending = false;
-            }
-        }
-        printready();
-
-        // Every worker that is left is watched: a busy one for its frame, an idle one for its end.
-        std::vector<pollfd> waiting;
-        bool anybusy = false;
-        for (const Worker& w : workers) {
-            if (w.fd >= 0) waiting.push_back({w.fd, POLLIN, 0});
-            anybusy |= w.busy >= 0;
-        }
-        if (!anybusy && (inputdone || waiting.empty())) break;
-        if (ppoll(waiting.data(), waiting.size(), nullptr, &unblocked) < 0) {
-            if (errno != EINTR) break;
+        int board[boardcells];
+        int colour;
+        const std::string fault = checkposition(text, kind, board, colour);
+        if (!fault.empty()) {
+            b.results[b.read++].error = positionmessage(text, fault);
+            b.badinput = true;
             continue;
         }
-        for (Worker& w : workers) {
-            bool ready = false;
-            for (const pollfd& p : waiting) ready |= p.fd == w.fd && p.revents != 0;
-            if (!ready || w.fd < 0) continue;
-            if (w.busy < 0) {
-                gone(w);  // an idle worker sends nothing: it has ended
-                continue;
-            }
-            Result r;
-            std::uint64_t ending = 0;
-            if (!receiveall(w.fd, reinterpret_cast<char*>(&ending), sizeof ending) || !receivepart(w.fd, r.out) ||
-                !receivepart(w.fd, r.log)) {
-                gone(w);
-                continue;
-            }
-            if (ending != searchfinished) {
-                // A signal stopped the search: its block shows how far it got, and is no result.
-                r.error = positionmessage(w.text, "the search was interrupted");
-                stopped = true;
-            }
-            results[w.busy] = r;
-            w.busy = -1;
-            if (ending != searchfinished) gone(w);  // it exits after its frame
-        }
-        printready();  // before more positions go out: a failed write ends the input
+        b.pending = text;
+        b.haspending = true;
     }
+    return b.haspending && !b.inputdone;
+}
 
+// Gives every idle worker a position while there are any; a worker that cannot take one is gone,
+// and its position waits for another.
+void handout(Batch& b) {
+    for (Worker& w : b.workers) {
+        while (w.busy < 0 && w.fd >= 0 && readposition(b)) {
+            const std::string line = b.pending + '\n';
+            if (!sendall(w.fd, line.data(), line.size())) {
+                gone(b, w);
+                break;
+            }
+            w.text = b.pending;
+            w.busy = b.read++;
+            b.haspending = false;
+        }
+    }
+}
+
+// Takes the frame of a busy worker whose socket is ready, or notes the end of an idle one.
+void receive(Batch& b, Worker& w) {
+    if (w.busy < 0) {
+        gone(b, w);  // an idle worker sends nothing: it has ended
+        return;
+    }
+    Result r;
+    std::uint64_t ending = 0;
+    if (!receiveall(w.fd, reinterpret_cast<char*>(&ending), sizeof ending) || !receivepart(w.fd, r.out) ||
+        !receivepart(w.fd, r.log)) {
+        gone(b, w);
+        return;
+    }
+    if (ending != searchfinished) {
+        // A signal stopped the search: its block shows how far it got, and is no result.
+        r.error = positionmessage(w.text, "the search was interrupted");
+        b.stopped = true;
+    }
+    b.results[w.busy] = r;
+    w.busy = -1;
+    if (ending != searchfinished) gone(b, w);  // it exits after its frame
+}
+
+// Waits for the workers that are left: a busy one for its frame, an idle one for its end. False
+// when the batch is over: nothing is being analysed and nothing more will be.
+bool waitforworkers(Batch& b) {
+    std::vector<pollfd> waiting;
+    bool anybusy = false;
+    for (const Worker& w : b.workers) {
+        if (w.fd >= 0) waiting.push_back({w.fd, POLLIN, 0});
+        anybusy |= w.busy >= 0;
+    }
+    if (!anybusy && (b.inputdone || waiting.empty())) return false;
+    if (ppoll(waiting.data(), waiting.size(), nullptr, &b.unblocked) < 0) return errno == EINTR;
+    for (Worker& w : b.workers) {
+        bool ready = false;
+        for (const pollfd& p : waiting) ready |= p.fd == w.fd && p.revents != 0;
+        if (ready && w.fd >= 0) receive(b, w);
+    }
+    return true;
+}
+
+// Ends the workers, prints what is left and says how the batch went: the exit status.
+int finishbatch(Batch& b) {
     bool anyleft = false;
-    for (Worker& w : workers) {
+    for (Worker& w : b.workers) {
         anyleft |= w.fd >= 0;
         if (w.fd >= 0) close(w.fd);  // an idle worker reads the end of its input and exits
         if (w.pid > 0)
             while (waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
             }
     }
-    printready();
-    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-    if (!anyleft && !inputdone && !writefailed) {
+    printready(b);
+    sigprocmask(SIG_SETMASK, &b.unblocked, nullptr);
+    if (!anyleft && !b.inputdone && !b.writefailed) {
         // The workers are gone before the input ended: the next position, if there is one, is named.
-        if (!haspending) {
-            const InputLine kind = next(pending);
-            haspending = kind == InputLine::word || kind == InputLine::toolong;
+        if (!b.haspending) {
+            const InputLine kind = b.next(b.pending);
+            b.haspending = kind == InputLine::word || kind == InputLine::toolong;
         }
-        if (haspending) {
+        if (b.haspending) {
             std::fprintf(stderr, "dropstone-analyse: no worker is left: the positions from %s on were not analysed\n",
-                         shownposition(pending).c_str());
-            failed = true;
+                         shownposition(b.pending).c_str());
+            b.failed = true;
         }
     }
-    if (writefailed || !searchlogfault.empty()) return 1;
+    if (b.writefailed || !searchlogfault.empty()) return 1;
     if (interrupted) return interruptedstatus;
-    if (!readerror.empty()) {
-        std::fprintf(stderr, "dropstone-analyse: cannot read the standard input: %s\n", readerror.c_str());
+    if (b.readerror != 0) {
+        inputfailed(b.readerror);
         return 1;
     }
-    if (failed) return 1;
-    if (stopped) return interruptedstatus;
-    return badinput ? 2 : 0;
+    if (b.failed) return 1;
+    if (b.stopped) return interruptedstatus;
+    return b.badinput ? 2 : 0;
+}
+
+}  // namespace
+
+int analysebatch(int jobs, const AnalyseOptions& options, PositionSource next) {
+    const bool logging = searchlog != nullptr;  // the parent writes the workers' log parts
+    std::fflush(nullptr);  // nothing buffered may be written twice by the children
+    Batch b;
+    b.next = next;
+    sigemptyset(&b.signals);
+    sigaddset(&b.signals, SIGINT);
+    sigaddset(&b.signals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &b.signals, &b.unblocked);
+    if (!startworkers(b, jobs, options, logging)) return 1;
+    for (;;) {
+        if (interrupted && !b.forwarded) {
+            for (const Worker& w : b.workers)
+                if (w.busy >= 0) kill(w.pid, SIGTERM);  // each ends its block with its best move
+            b.forwarded = true;
+        }
+        if (interrupted || b.writefailed || !searchlogfault.empty()) b.inputdone = true;
+        handout(b);
+        printready(b);
+        if (!waitforworkers(b)) break;
+        printready(b);  // before more positions go out: a failed write ends the input
+    }
+    return finishbatch(b);
 }
