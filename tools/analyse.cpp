@@ -290,33 +290,38 @@ int analyseposition(const std::string& text, const int board[boardcells], int co
     return result;
 }
 
-int analysemain(int argc, char** argv) {
-    if (!reservestandarddescriptors()) {
-        std::fprintf(stderr, "dropstone-analyse: cannot open /dev/null: %s\n", std::strerror(errno));
-        return 1;
-    }
+namespace {
+
+// The command line as given, before the checks that combine its options.
+struct CommandLine {
     double seconds = expertseconds;
     int randomness = 0, threads = 1, jobs = 1;
-    bool timed = false, solve = false, benchmode = false, moves = false, prove = false, randomised = false;
+    bool timed = false, solve = false, bench = false, moves = false, prove = false, randomised = false;
     std::size_t hashmegabytes = 0;
     std::string logname;
+};
 
-    enum { optime = 1, opsolve, oprandomness, opthreads, opjobs, opmoves, oplog, opbench, opversion, opprove, ophash };
-    static const option longoptions[] = {
-        {"time", required_argument, nullptr, optime},
-        {"solve", no_argument, nullptr, opsolve},
-        {"randomness", required_argument, nullptr, oprandomness},
-        {"threads", required_argument, nullptr, opthreads},
-        {"jobs", required_argument, nullptr, opjobs},
-        {"moves", no_argument, nullptr, opmoves},
-        {"log", required_argument, nullptr, oplog},
-        {"bench", no_argument, nullptr, opbench},
-        {"prove", no_argument, nullptr, opprove},
-        {"hash", required_argument, nullptr, ophash},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, opversion},
-        {nullptr, 0, nullptr, 0},
-    };
+// The long options; each a case of readoptions.
+enum { optime = 1, opsolve, oprandomness, opthreads, opjobs, opmoves, oplog, opbench, opversion, opprove, ophash };
+const option longoptions[] = {
+    {"time", required_argument, nullptr, optime},
+    {"solve", no_argument, nullptr, opsolve},
+    {"randomness", required_argument, nullptr, oprandomness},
+    {"threads", required_argument, nullptr, opthreads},
+    {"jobs", required_argument, nullptr, opjobs},
+    {"moves", no_argument, nullptr, opmoves},
+    {"log", required_argument, nullptr, oplog},
+    {"bench", no_argument, nullptr, opbench},
+    {"prove", no_argument, nullptr, opprove},
+    {"hash", required_argument, nullptr, ophash},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, opversion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Reads the options into line and the positions into argumentpositions. Returns -1 to go on, or
+// the exit status of a usage error, --help or --version.
+int readoptions(int argc, char** argv, CommandLine& line) {
     opterr = 0;  // the messages below name the option as given
     optind = 1;
     for (;;) {
@@ -326,38 +331,38 @@ int analysemain(int argc, char** argv) {
         const std::string given = o == '?' && optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
         switch (o) {
             case optime:
-                if (!readseconds(optarg, seconds)) return usageerror("--time takes a number of seconds");
-                timed = true;
+                if (!readseconds(optarg, line.seconds)) return usageerror("--time takes a number of seconds");
+                line.timed = true;
                 break;
-            case opsolve: solve = true; break;
-            case opprove: prove = true; break;
+            case opsolve: line.solve = true; break;
+            case opprove: line.prove = true; break;
             case ophash: {
                 int mb = 0;
                 const int most = static_cast<int>(std::min<std::size_t>(maxhashmegabytes(), 1 << 20));
                 if (!readint(optarg, 1, most, mb))
                     return usageerror("--hash takes a whole number of MiB from 1 to " + std::to_string(most));
-                hashmegabytes = static_cast<std::size_t>(mb);
+                line.hashmegabytes = static_cast<std::size_t>(mb);
                 break;
             }
             case oprandomness:
-                randomised = true;
-                if (!readint(optarg, 0, maxrandomness, randomness))
+                line.randomised = true;
+                if (!readint(optarg, 0, maxrandomness, line.randomness))
                     return usageerror("--randomness takes a whole number from 0 to " + std::to_string(maxrandomness));
                 break;
             case opthreads:
-                if (!readint(optarg, 1, maxsearchthreads, threads))
+                if (!readint(optarg, 1, maxsearchthreads, line.threads))
                     return usageerror("--threads takes a whole number from 1 to " + std::to_string(maxsearchthreads));
                 break;
             case opjobs:
-                if (!readint(optarg, 1, maxjobs, jobs))
+                if (!readint(optarg, 1, maxjobs, line.jobs))
                     return usageerror("--jobs takes a whole number from 1 to " + std::to_string(maxjobs));
                 break;
-            case opmoves: moves = true; break;
+            case opmoves: line.moves = true; break;
             case oplog:
                 if (!*optarg) return usageerror("--log takes a file name");
-                logname = optarg;
+                line.logname = optarg;
                 break;
-            case opbench: benchmode = true; break;
+            case opbench: line.bench = true; break;
             case 'h':
                 std::printf("%s\n%s", usage, bugreportnotice);
                 return outputfailed() ? 1 : 0;
@@ -369,37 +374,23 @@ int analysemain(int argc, char** argv) {
         }
     }
     for (int i = optind; i < argc; ++i) argumentpositions.emplace_back(argv[i]);
-    if (timed && solve) return usageerror("--time and --solve exclude each other");
-    if (prove && (timed || solve || randomised || !logname.empty()))
+    return -1;
+}
+
+// The options that exclude each other: -1, or the status of the usage error.
+int checkoptions(const CommandLine& line) {
+    if (line.timed && line.solve) return usageerror("--time and --solve exclude each other");
+    if (line.prove && (line.timed || line.solve || line.randomised || !line.logname.empty()))
         return usageerror("--prove takes no --time, --solve, --randomness or --log");
-    if (!prove && hashmegabytes) return usageerror("--hash is for --prove");
-    if (benchmode && (timed || solve || moves || jobs != 1 || hashmegabytes || !argumentpositions.empty()))
+    if (!line.prove && line.hashmegabytes) return usageerror("--hash is for --prove");
+    if (line.bench && (line.timed || line.solve || line.moves || line.jobs != 1 || line.hashmegabytes ||
+                       !argumentpositions.empty()))
         return usageerror("--bench takes no positions and no options but --threads and --log");
+    return -1;
+}
 
-    // Closed input or output: the message of the first read or write, before any search.
-    if (outputclosed) {
-        outputfailed();
-        return 1;
-    }
-    if (inputclosed && argumentpositions.empty() && !benchmode) {
-        inputfailed(EBADF);
-        return 1;
-    }
-
-    searchlogname = logname;  // "": the search writes no log
-    if (!opensearchlog()) {
-        logopenfailed();
-        return 1;
-    }
-    searchthreads = threads;
-    catchsignals();
-    if (benchmode) return prove ? provebench(threads) : bench();
-
-    const AnalyseOptions options{solve ? searchforever : seconds, randomness, moves, prove,
-                                 {threads, hashmegabytes << 20, moves}};
-    const PositionSource next = argumentpositions.empty() ? fromstdin : fromarguments;
-    if (jobs > 1) return analysebatch(jobs, options, next);
-
+// The positions of next, one after the other in this process; returns the exit status.
+int analyseall(const AnalyseOptions& options, PositionSource next) {
     int status = 0;
     std::string text;
     for (;;) {
@@ -424,4 +415,41 @@ int analysemain(int argc, char** argv) {
         if (result != 0) return result;
     }
     return outputfailed() ? 1 : status;
+}
+
+}  // namespace
+
+int analysemain(int argc, char** argv) {
+    if (!reservestandarddescriptors()) {
+        std::fprintf(stderr, "dropstone-analyse: cannot open /dev/null: %s\n", std::strerror(errno));
+        return 1;
+    }
+    CommandLine line;
+    if (const int status = readoptions(argc, argv, line); status >= 0) return status;
+    if (const int status = checkoptions(line); status >= 0) return status;
+
+    // Closed input or output: the message of the first read or write, before any search.
+    if (outputclosed) {
+        outputfailed();
+        return 1;
+    }
+    if (inputclosed && argumentpositions.empty() && !line.bench) {
+        inputfailed(EBADF);
+        return 1;
+    }
+
+    searchlogname = line.logname;  // "": the search writes no log
+    if (!opensearchlog()) {
+        logopenfailed();
+        return 1;
+    }
+    searchthreads = line.threads;
+    catchsignals();
+    if (line.bench) return line.prove ? provebench(line.threads) : bench();
+
+    const AnalyseOptions options{line.solve ? searchforever : line.seconds, line.randomness, line.moves, line.prove,
+                                 {line.threads, line.hashmegabytes << 20, line.moves}};
+    const PositionSource next = argumentpositions.empty() ? fromstdin : fromarguments;
+    if (line.jobs > 1) return analysebatch(line.jobs, options, next);
+    return analyseall(options, next);
 }
