@@ -115,6 +115,7 @@ Search::Settled Search::settle(Node& node, int alpha) {
             p.play(safe);
             flipped = !flipped;
             a = -a - 1;
+            node.keyed = false;
             continue;
         }
         const Bitboard empty = boardmask & ~p.discs();
@@ -128,9 +129,10 @@ Search::Settled Search::settle(Node& node, int alpha) {
         node.upper = upper;
         node.alpha = a;
         node.flipped = flipped;
-        if (n < tablelimit) {
+        if (n < tablelimit && !node.keyed) {
             node.key = p.canonicalkey(node.mirrored);
-            table.prefetch(node.key);
+            node.keyed = true;
+            table.prefetch(node.key, n);
         }
         return {false, 0};
     }
@@ -139,7 +141,7 @@ Search::Settled Search::settle(Node& node, int alpha) {
 Search::Settled Search::lookup(Node& node) {
     assert(node.pos.plies() < tablelimit && !node.probed);
     node.probed = true;
-    const Bounds known = table.probe(node.key);
+    const Bounds known = table.probe(node.key, node.pos.plies());
     node.lower = std::max(node.lower, known.lower);
     node.upper = std::min(node.upper, known.upper);
     if (known.move >= 0) node.tablemove = node.mirrored ? columns - 1 - known.move : known.move;
@@ -172,8 +174,9 @@ int Search::negamax(Node& node, int* rootmove) {
     if (rootmove) {
         // The root is never decided by the table: its search must name the move that proves it.
         node.key = p.canonicalkey(node.mirrored);
+        node.keyed = true;
         node.probed = true;
-        const int known = table.probe(node.key).move;
+        const int known = table.probe(node.key, n).move;
         if (known >= 0) node.tablemove = node.mirrored ? columns - 1 - known : known;
     } else if (!node.probed && n < tablelimit) {
         const Settled s = lookup(node);
@@ -203,6 +206,12 @@ int Search::negamax(Node& node, int* rootmove) {
         Node& child = children[c];
         child.pos = p;
         child.pos.play(move);
+        if (n + 1 < tablelimit) {
+            // Fetched while the static checks of this and the other children run.
+            child.key = child.pos.canonicalkey(child.mirrored);
+            child.keyed = true;
+            table.prefetch(child.key, n + 1);
+        }
         const Settled s = settle(child, -alpha - 1);
         if (s.decided) {
             if ((cut = decided(-s.value, c))) break;
@@ -259,10 +268,10 @@ int Search::negamax(Node& node, int* rootmove) {
     }
     assert(best >= minscore);
     if (n < tablelimit) {
-        if (!node.probed) node.key = p.canonicalkey(node.mirrored);
+        if (!node.keyed) node.key = p.canonicalkey(node.mirrored);
         const int stored = bestmove >= 0 && node.mirrored ? columns - 1 - bestmove : bestmove;
-        if (best > alpha) table.store(node.key, best, node.upper, stored, nodes() - before + 1);
-        else table.store(node.key, node.lower, best, -1, nodes() - before + 1);
+        if (best > alpha) table.store(node.key, n, best, node.upper, stored, nodes() - before + 1);
+        else table.store(node.key, n, node.lower, best, -1, nodes() - before + 1);
     }
     if (rootmove && best > alpha) *rootmove = bestmove;
     return best;

@@ -33,8 +33,9 @@ private:
     struct Node {
         Position pos;          // after any forced moves
         Bitboard safe = 0;     // the mover's moves after which the opponent cannot win at once
-        Bitboard key = 0;      // canonical key of pos, when probed
+        Bitboard key = 0;      // canonical key of pos, when keyed
         bool mirrored = false;
+        bool keyed = false;
         bool probed = false;
         int lower = minscore;  // what the checks and the table proved of pos's score
         int upper = maxscore;

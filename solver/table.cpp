@@ -27,7 +27,7 @@ void save(std::uint64_t& word, std::uint64_t value) {
 
 }  // namespace
 
-Table::Table(std::size_t bytes) {
+Region::Region(std::size_t bytes, bool largepages) {
     buckets = std::max<std::size_t>(bytes / sizeof(Bucket), 3);
     buckets = std::min<std::size_t>(buckets, (std::size_t{1} << 32) - 1);
     while (!isprime(buckets)) --buckets;
@@ -35,20 +35,19 @@ Table::Table(std::size_t bytes) {
     mapped = buckets * sizeof(Bucket);
     void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
-    // Large pages spare the processor a page walk on nearly every probe of a large table.
-    madvise(memory, mapped, MADV_HUGEPAGE);
+    if (largepages) madvise(memory, mapped, MADV_HUGEPAGE);
     table = static_cast<Bucket*>(memory);
 }
 
-Table::~Table() { munmap(table, mapped); }
+Region::~Region() { munmap(table, mapped); }
 
-void Table::clear() {
+void Region::clear() {
     // Returned pages read as zeros again; for a small table a plain fill is quicker.
     if (mapped >= (std::size_t{1} << 24) && madvise(table, mapped, MADV_DONTNEED) == 0) return;
     std::fill(table, table + buckets, Bucket{});
 }
 
-Bounds Table::probe(Bitboard key) const {
+Bounds Region::probe(Bitboard key) const {
     const Bucket& b = table[index(key)];
     for (const std::uint64_t& slot : b.slot) {
         const std::uint64_t w = load(slot);
@@ -59,7 +58,7 @@ Bounds Table::probe(Bitboard key) const {
     return {};
 }
 
-void Table::store(Bitboard key, int lower, int upper, int move, std::uint64_t nodes) {
+void Region::store(Bitboard key, int lower, int upper, int move, std::uint64_t nodes) {
     assert(minscore <= lower && lower <= upper && upper <= maxscore);
     assert(-1 <= move && move < columns);
     Bucket& b = table[index(key)];
@@ -84,5 +83,16 @@ void Table::store(Bitboard key, int lower, int upper, int move, std::uint64_t no
                                static_cast<std::uint64_t>(lower - minscore);
     save(b.slot[victim], word);
 }
+
+namespace {
+
+// The deep region's share: at most this much.
+constexpr std::size_t deepbytes = std::size_t{128} << 20;
+
+}  // namespace
+
+Table::Table(std::size_t bytes)
+    : deep(bytes >= 2 * deepbytes ? deepbytes : bytes, true),
+      shallow(bytes >= 2 * deepbytes ? std::make_unique<Region>(bytes - deepbytes, false) : nullptr) {}
 
 }  // namespace dropstone::solver

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "position.h"
 
@@ -20,29 +21,21 @@ struct Bounds {
     bool exact() const { return lower == upper; }
 };
 
-class Table {
+// One hashed array of two-entry buckets.
+class Region {
 public:
-    // A table of at most bytes bytes (at least one bucket). The memory is mapped lazily, so pages
-    // that no search touches cost nothing.
-    explicit Table(std::size_t bytes);
-    ~Table();
-    Table(const Table&) = delete;
-    Table& operator=(const Table&) = delete;
+    // At most bytes bytes (at least one bucket), mapped lazily: pages no search touches cost
+    // nothing. Large pages spare the processor a page walk on nearly every probe of a region that
+    // is probed often.
+    Region(std::size_t bytes, bool largepages);
+    ~Region();
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
 
-    // Forgets everything.
     void clear();
-
     std::size_t bytes() const { return buckets * sizeof(Bucket); }
-
-    // The bucket of a key, to be fetched into the cache ahead of probe or store.
     void prefetch(Bitboard key) const { __builtin_prefetch(&table[index(key)]); }
-
-    // What is known of the position with this canonical key.
     Bounds probe(Bitboard key) const;
-
-    // Adds what a search proved: lower <= score <= upper, with the move that reached lower (or -1),
-    // after a subtree of nodes nodes. The bounds are merged with those already known of the key;
-    // a bucket keeps the two positions whose proofs took the most work.
     void store(Bitboard key, int lower, int upper, int move, std::uint64_t nodes);
 
 private:
@@ -77,6 +70,46 @@ private:
     std::uint64_t reciprocal = 0;  // floor(2^64 / buckets)
     Bucket* table = nullptr;
     std::size_t mapped = 0;
+};
+
+// The transposition table, in two regions. Positions deep in the tree are by far the most
+// numerous and each proof is cheap, so they get a region small enough for the processor's caches
+// and page tables to hold much of it; the early positions, fewer and dearer, get the rest.
+class Table {
+public:
+    // At most bytes bytes in all.
+    explicit Table(std::size_t bytes);
+
+    // Positions with this many discs or more are kept in the deep region.
+    static constexpr int deepfrom = 20;
+
+    // Forgets everything.
+    void clear() {
+        deep.clear();
+        if (shallow) shallow->clear();
+    }
+
+    std::size_t bytes() const { return deep.bytes() + (shallow ? shallow->bytes() : 0); }
+
+    // The bucket of a key, to be fetched into the cache ahead of probe or store.
+    void prefetch(Bitboard key, int plies) const { region(plies).prefetch(key); }
+
+    // What is known of the position with this canonical key and disc count.
+    Bounds probe(Bitboard key, int plies) const { return region(plies).probe(key); }
+
+    // Adds what a search proved: lower <= score <= upper, with the move that reached lower (or -1),
+    // after a subtree of nodes nodes. The bounds are merged with those already known of the key;
+    // a bucket keeps the two positions whose proofs took the most work.
+    void store(Bitboard key, int plies, int lower, int upper, int move, std::uint64_t nodes) {
+        region(plies).store(key, lower, upper, move, nodes);
+    }
+
+private:
+    const Region& region(int plies) const { return plies >= deepfrom || !shallow ? deep : *shallow; }
+    Region& region(int plies) { return plies >= deepfrom || !shallow ? deep : *shallow; }
+
+    Region deep;
+    std::unique_ptr<Region> shallow;  // none when the table is small
 };
 
 }  // namespace dropstone::solver
