@@ -203,7 +203,11 @@ void onsizing(Rect& outer) { outer = sizingrule(outer); }
 
 void onpaint() { blitbitmap(memdc, screenw, screenh); }
 
-void ontimer(int) {
+void ontimer(int id) {
+    if (id == falltimerid) {
+        fallframe();
+        return;
+    }
     statustick();
     if (!searchlinesshown()) return;
     char line[statustextsize];

@@ -71,7 +71,7 @@ void drawboard(const int cells[boardcells], const BoardView& view, bool full) {
     const int line = std::max(2, s / 12);
     for (int c = 0; c < boardcolumns; c++) {
         for (int r = 0; r < boardrows; r++) {
-            int cell = cells[cellat(c, r)];
+            int cell = view.waiting >> cellat(c, r) & 1 ? 0 : cells[cellat(c, r)];
             // Three separate tests: any other value keeps the brush selected last.
             if (cell == 1) selectbrush(memdc, p.yellow);
             if (cell == -1) selectbrush(memdc, p.red);
@@ -81,9 +81,18 @@ void drawboard(const int cells[boardcells], const BoardView& view, bool full) {
         }
     }
     auto box = [](int cell) { return cellrect(cell / boardrows, cell % boardrows); };
+    if (view.fallcell >= 0) {
+        Rect b = box(view.fallcell);
+        const int shift = static_cast<int>(view.fallrows * s + 0.5);
+        b.top -= shift;
+        b.bottom -= shift;
+        selectbrush(memdc, view.fallcolour == 1 ? p.yellow : p.red);
+        ellipse(memdc, b);
+        if (view.fallcolour == -1 && p.redring) ring(memdc, inset(b, s * 3 / 10), p.edge, std::max(1, line / 2));
+    }
     // The four: a ring edged in the dark edge inside each disc, clear on yellow and on red.
     for (int cell : view.four) {
-        if (cell < 0) continue;
+        if (cell < 0 || view.waiting) continue;
         ring(memdc, inset(box(cell), s / 6 - 1), p.edge, line + 2);
         ring(memdc, inset(box(cell), s / 6), p.mark, line);
     }
@@ -93,7 +102,7 @@ void drawboard(const int cells[boardcells], const BoardView& view, bool full) {
     }
     if (view.hintcell >= 0) ring(memdc, inset(box(view.hintcell), s / 5), p.hint, line + 1);
     // The last disc: a small dot, which no disc colour is.
-    if (view.lastcell >= 0) {
+    if (view.lastcell >= 0 && !(view.waiting >> view.lastcell & 1)) {
         selectbrush(memdc, p.lastdot);
         ellipse(memdc, inset(box(view.lastcell), s * 2 / 5));
     }

@@ -1,6 +1,8 @@
 // The off-screen bitmap, the board's geometry and drawboard, which draws a given board into it.
 #pragma once
 
+#include <cstdint>
+
 #include "board.h"
 #include "platform.h"
 
@@ -46,6 +48,13 @@ struct BoardView {
     int hovercell = -1;              // where a disc would land under the pointer: an outline in
     int hovercolour = 0;             //   the colour of the side to move (+1 yellow, -1 red)
     int hintcell = -1;               // where the hint would drop its disc: a green ring
+    // A disc on its way down: drawn fallrows rows above fallcell, in fallcolour; the cells of
+    // waiting (a bit each) are drawn empty until their discs have fallen. The four is ringed only
+    // once every disc has landed.
+    int fallcell = -1;
+    int fallcolour = 0;
+    double fallrows = 0;
+    std::uint64_t waiting = 0;
 };
 
 void creatememdc();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "falls.h"
 #include "game.h"
 #include "platform.h"
 #include "render.h"
@@ -141,10 +142,26 @@ int moveserial(std::int64_t value) {
 
 void exithook() { stopengine(); }
 
+// Every falling disc lands at once: any input ends the falls, none waits for them.
+void landfalls() {
+    if (!falling()) return;
+    endfalls();
+    killtimer(falltimerid);
+    redraw(true);
+}
+
+// A disc dropped into cell falls into place where the window shows frames and Animation is on.
+void startfall(int cell) {
+    if (!animation || !animates()) return;
+    if (!falling()) starttimer(falltimerid, frameperiod);
+    queuefall(cell, board[cell]);
+}
+
 // The board is about to change under a search that may be running: it is stopped, its column
 // thrown away and the move given back to the person; the new generation marks the board. A hint
 // is for the board it was found on.
 void boardreplaced() {
+    landfalls();
     ++gamegeneration;
     cancelsearch();
     marks.hintcolumn = -1;
@@ -292,8 +309,21 @@ Turn currentturn() { return turn; }
 
 // ---- The record on screen -----------------------------------------------------------------
 
+void fallframe() {
+    redraw(true);
+    if (!falling()) killtimer(falltimerid);
+}
+
 void redraw(bool full) {
     BoardView view;
+    const FallView fall = fallview();
+    if (fall.cell >= 0) {
+        view.fallcell = fall.cell;
+        view.fallcolour = fall.colour;
+        view.fallrows = fall.rowsabove;
+        view.waiting = fall.waiting;
+        full = true;  // the disc moved: what it covered before is drawn again
+    }
     findfour(board, view.four);
     view.lastcell = marks.lastdrop;
     const int hint = marks.hintcolumn, hover = marks.hovercolumn;
@@ -334,6 +364,7 @@ int dropdisc(int column, int colour) {
     const int r = placedisc(column, colour);
     if (r != -1) {
         marks.lastdrop = cellat(column, heights[column] - 1);
+        startfall(marks.lastdrop);
         marks.hintcolumn = -1;
         redraw(false);
     }
@@ -374,6 +405,7 @@ void forward() {
     boardreplaced();  // first: a cancelled search gives the person the side to move
     forwardmove();
     marks.lastdrop = lastmovecell();
+    if (marks.lastdrop >= 0) startfall(marks.lastdrop);
     redraw(false);
 }
 
@@ -409,6 +441,7 @@ void personmove(int column) {
     if (turn != Turn::person || gameisover()) return;
     if (column < 0 || column >= boardcolumns) return;
     const int replayable = replaylimit - movecount;  // what Forward could still have replayed
+    landfalls();                                     // the engine's disc, if it is still falling
     const int r = dropdisc(column, humancolor);
     if (r == -1) return;
     recordmove(column);

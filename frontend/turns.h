@@ -19,6 +19,9 @@ extern char statustext[statustextsize];
 extern std::atomic<int> gamegeneration;
 
 inline constexpr int enginemovemessage = 1;  // onprivate code: the engine thread's column
+// The timer of the falling discs' frames, and its period in milliseconds.
+inline constexpr int falltimerid = 2;
+inline constexpr int frameperiod = 16;
 
 // Whose turn it is and what the engine does with it. Main thread only; thinking is set exactly in
 // engine and hint, and the New Game menu item is grayed exactly then.
@@ -63,6 +66,8 @@ Turn currentturn();
 
 // The record changed: the board is drawn anew with its marks, and the turn is shown.
 void redraw(bool full);
+// The fall timer's frame: the falling disc drawn further down; the timer ends with the last fall.
+void fallframe();
 // Whose turn it is, in the forms the status bar can show, longest first: "Yellow to move — you",
 // "Yellow: your move", "Your move"; "Red to move — engine thinking", ...; "Yellow wins".
 std::vector<std::string> turnforms();

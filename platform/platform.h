@@ -93,6 +93,8 @@ void setboarddescription(const char* name, const char* description);
 
 void starttimer(int id, int milliseconds);  // ontimer(id) every period
 void killtimer(int id);
+// True where the window shows frames of an animation; the scripted layer of the tests shows none.
+bool animates();
 
 // ---- Message boxes, dialogs, documents ----------------------------------------------------
 

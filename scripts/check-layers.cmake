@@ -13,7 +13,7 @@ cmake_minimum_required(VERSION 3.25)
 set(board_layers board=1)
 set(engine_layers position=1 threats=2 hashtable=2 search=3 parallel=4 findmove=5)
 set(engine_public findmove)
-set(frontend_layers scan=1 savedgame=2 folders=2 game=3 render=3 status=3 settings=3 turns=4 commands=5 mainwindow=6 main=7)
+set(frontend_layers scan=1 savedgame=2 folders=2 falls=2 game=3 render=3 status=3 settings=3 turns=4 commands=5 mainwindow=6 main=7)
 
 function(layerof table name out)
   set(result "")

@@ -572,6 +572,8 @@ void killtimer(int id) {
     if (QTimer* t = timers.take(id)) delete t;
 }
 
+bool animates() { return true; }
+
 // ---- Screen -------------------------------------------------------------------------------
 
 int screenwidth() {

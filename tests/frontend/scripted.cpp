@@ -282,6 +282,7 @@ void setboarddescription(const char* name, const char* description) {
 
 void starttimer(int id, int milliseconds) { scripted::timers[id] = milliseconds; }
 void killtimer(int id) { scripted::timers.erase(id); }
+bool animates() { return false; }
 
 // ---- Message boxes, dialogs, documents ----------------------------------------------------
 

@@ -26,6 +26,7 @@
 //                 (0 if none).
 //   Bitmap        a real pixel buffer: patternfill fills, ellipse fills the box by a simple
 //                 rasteriser and outlines it with 1-pixel black; blitbitmap counts its calls.
+//   Timers        recorded in timers, never run; animates() is false: no frames are drawn.
 //   Screen        1024 x 768; statusbarheight 18; status bar text and part edges recorded;
 //                 statusbarwidth the client width; statustextwidth 6 pixels a byte; the board's
 //                 accessible name and description recorded.

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +40,7 @@
 
 #include "../scratchfolder.h"
 #include "commands.h"
+#include "falls.h"
 #include "findmove.h"
 #include "game.h"
 #include "layer.h"
@@ -377,6 +380,97 @@ TEST(Window, ClickDropsADiscThatTakeBackRemoves) {
     EXPECT_EQ(at(shot, ofdisc(cell).x(), ofdisc(cell).y()), QColor(Qt::black));
 }
 
+// A new game whose person is to move: a Play that an earlier test kept from running is let run
+// (it finds its board replaced and does nothing).
+static void freshgame() {
+    oncommand(cmdnewgame);
+    if (currentturn() == Turn::playdropped) oncommand(cmdplay);
+}
+
+// With Animation on, a dropped disc falls from above the board into its cell: the frames show it
+// lower each time, it lands within a quarter of a second or so, and then the frames stop.
+TEST(Window, ADroppedDiscFallsIntoItsCell) {
+    setanimation(1);
+    freshgame();
+    twoplayers = 1;  // no engine reply
+    const Rect cell = cellrect(3, 0);
+    // The lowest row of the column where the disc's yellow is, or -1.
+    auto lowestyellow = [&] {
+        const QImage shot = client->grab().toImage();
+        for (int y = cell.bottom - 2; y >= toolbarheight; y--)
+            if (at(shot, centre(cell).x(), y) == QColor(255, 255, 0)) return y;
+        return -1;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(centre(cell).x(), 100));
+    EXPECT_EQ(heights[3], 1) << "the record has the disc at once";
+    EXPECT_TRUE(falling());
+    std::vector<int> seen;
+    while (falling() && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        seen.push_back(lowestyellow());
+        QTest::qWait(15);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(falling());
+    EXPECT_LT(took, std::chrono::milliseconds(600));
+    ASSERT_GE(seen.size(), 3u) << "frames were drawn";
+    EXPECT_LT(seen.front(), cell.top) << "it starts above its cell";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "and only goes down";
+    EXPECT_GT(lowestyellow(), cell.top + (cell.bottom - cell.top) / 2) << "it lies in its cell";
+    twoplayers = 0;
+    oncommand(cmdnewgame);
+    setanimation(0);
+}
+
+// A command during a fall ends it at once; with Animation off nothing falls at all.
+TEST(Window, ACommandEndsAFallAndOffMeansNoFall) {
+    const Rect cell = cellrect(2, 0);
+    for (int command : {int(cmdtakeback), int(cmdnewgame), 0}) {
+        SCOPED_TRACE(command);
+        setanimation(command != 0);
+        freshgame();
+        twoplayers = 1;
+        QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(centre(cell).x(), 100));
+        EXPECT_EQ(falling(), command != 0);
+        if (command) {
+            oncommand(command);
+            EXPECT_FALSE(falling());
+            EXPECT_EQ(heights[2], 0);
+        }
+        const QImage shot = client->grab().toImage();
+        EXPECT_EQ(at(shot, ofdisc(cell).x(), ofdisc(cell).y()), command ? QColor(Qt::black) : QColor(255, 255, 0));
+    }
+    twoplayers = 0;
+    setanimation(0);
+    oncommand(cmdnewgame);
+}
+
+// The engine's reply waits until the person's disc has landed, and it falls as well.
+TEST(Window, TheEnginesDiscFallsAfterThePersons) {
+    setanimation(1);
+    oncommand(cmdbeginner);
+    freshgame();
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(centre(cellrect(3, 0)).x(), 100));
+    ASSERT_TRUE(waitfor([] { return movecount == 2; }, 2000)) << "the engine replied";
+    const int reply = movelist[1];
+    const Rect replycell = cellrect(reply, heights[reply] - 1);
+    bool waited = false;
+    while (falling()) {
+        const QImage shot = client->grab().toImage();
+        const bool personlanded =
+            at(shot, ofdisc(cellrect(3, 0)).x(), ofdisc(cellrect(3, 0)).y()) == QColor(255, 255, 0);
+        const bool replyshown = at(shot, centre(replycell).x(), centre(replycell).y()) == QColor(255, 0, 0);
+        if (!personlanded) waited = waited || !replyshown;
+        EXPECT_TRUE(personlanded || !replyshown) << "the reply is in its cell before the person's disc";
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(waited);
+    const QImage shot = client->grab().toImage();
+    EXPECT_EQ(at(shot, ofdisc(replycell).x(), ofdisc(replycell).y()), QColor(255, 0, 0));
+    setanimation(0);
+    oncommand(cmdnewgame);
+}
+
 TEST(Window, ClicksOnTheBarsDropNothing) {
     oncommand(cmdnewgame);
     // The empty stretch of the toolbar at the right, and the status bar, above column 6.
@@ -704,6 +798,8 @@ int main(int argc, char** argv) {
     const ScratchFolder folder("dropstone-gui");
     if (!folder.enter()) return 1;
     std::ofstream("c4.ini").close();
+    // The tests of drawing see each disc where it lands at once; those of the falls switch it on.
+    std::ofstream("dropstone.ini") << "animation=0\n";
     setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
     setenv("XDG_STATE_HOME", (folder.path() + "/state").c_str(), 1);
     std::vector<std::string> args = platforminit(argc, argv);
