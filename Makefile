@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two commands set up everything on a fresh Debian 12 machine:
 #   make run    build and start the game
 #   make test   build and run the whole test suite

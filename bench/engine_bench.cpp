@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Microbenchmarks of the engine's hot routines. Run: build/bench/engine-bench
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transposition table: 2^22 + 4 two-word entries, probed in windows of 4 consecutive slots.
 #pragma once
 

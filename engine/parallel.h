@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel search: helper threads that share the transposition table and the evaluation cache
 // with the thread that calls findmove, each on a SearchThread of its own (search.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's picture of the board and its fixed tables.
 //
 // Bit layout of a Bitboard: column c owns byte c, row r (0 = bottom) is bit 8c + r.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Negamax alpha-beta over one Position, with the transposition table, threat squares and killers.
 #pragma once
 

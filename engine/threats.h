@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threat squares (empty cells that would complete a side's four) and the horizon evaluation.
 #pragma once
 

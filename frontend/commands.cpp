@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands. Every command runs on the main thread; the engine thread only reads the settings.
 #include "commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands: the levels, randomness, two players, option B, "c4.ini", the help pages and
 // homepage, About, and the game's commands handed to the turns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game keeps its files. A "c4.ini" in the current folder makes a portable setup: the
 // settings and the search log stay there. Otherwise the settings live in the user's config folder
 // and the log in the user's state folder. Help pages are looked up where an installed or a built

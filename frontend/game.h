@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game record and its rules: cells, column heights, the move list with take back and forward,
 // who plays which colour, and loading and saving the record as text. Nothing here draws, calls
 // the platform or touches the engine; the turns show what changed. Main thread only.

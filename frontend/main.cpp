@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: the options that need no window, our platform layer, then the front end's
 // start-up and message loop.
 #include "mainwindow.h"

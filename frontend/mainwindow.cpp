@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry and the main window's handlers.
 #include "mainwindow.h"
 

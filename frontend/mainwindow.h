@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry and the main window's handlers: the command line, start-up, the status line
 // timer, the sizing rule and tooltips; commands, clicks, drops and engine moves go on to the
 // commands and the turns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The off-screen bitmap and the one drawing routine: the 42 cells as circles below the toolbar.
 #include "render.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The off-screen bitmap, the board's geometry and drawboard, which draws a given board into it.
 #pragma once
 

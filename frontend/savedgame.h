@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved-game format (".c4"): the 42 entries of the move list, each written "%i " (a signed
 // decimal and one space), nothing else. Parsing and formatting only; no file is opened here.
 #pragma once

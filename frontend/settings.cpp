@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings and the "c4.ini" format.
 #include "settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings that shape the engine's play and the turns, and the "c4.ini" format. The commands
 // write them on the main thread; the engine thread reads timelimit, searchwin, randomize, optionb,
 // analysismode and useallcores when it calls findmove. Single words, read and written whole; each is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns between person and engine, the engine thread, and the commands that change the record.
 //
 // Threads: the main thread owns the game record, the colours and every platform call. The engine

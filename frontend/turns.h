@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one controller: whose turn it is, the engine thread and its move, and every command that
 // changes the record, with what the user then sees (the board redrawn, the status bar, boxes and
 // file dialogs). It calls the record (game), the drawing (render) and the platform, never up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and folders for the layers: saving a file so that a failure never costs the old one,
 // reading a small file without ever blocking, and the user's folders. Plain POSIX, no toolkit.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop services the front end calls, in the front end's own terms.
 //
 // There is one main window. Events reach the front end as calls of its handlers (declared at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Services only the tests use: the window's frame, menu states and the bitmap's pixels. Both
 // layers provide them; the program itself never calls them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads of the platform layer: one worker at a time on a std::thread at below-normal priority.
 // Free of Qt, so the Qt layer and the scripted test layer share it.
 #include <atomic>

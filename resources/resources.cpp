@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table, the menu, the accelerator table, the toolbar layout and the About dialog,
 // each listed once: the menu bar, the keys, the buttons and the dialog are built from these.
 #include "resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's resources as data: the command table, the menu and accelerator table "CONNECT4",
 // the toolbar layout and the About dialog "C4ABOUT". The pictures are the XPM files next to this
 // header (toolbar.xpm is bitmap 300, about.xpm bitmap 1, icon1.xpm the icon "ICON1"); only the Qt

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that calls go one way: every file of the engine and of the front end includes only the
 # headers of its own module and of the layers below it, and only platform/ includes Qt.
 #   cmake -DSOURCE=<source tree> -P check-layers.cmake

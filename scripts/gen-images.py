@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Generate Dropstone's images: the XPM files built into the game and the
 application icons of the desktop.
 

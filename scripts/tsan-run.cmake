@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds one test program with ThreadSanitizer in the tree of its own (build/tsan) and runs it; any
 # report fails. The threaded tests share that tree, one at a time (the ctest resource "tsantree").
 #   cmake -DSOURCE=<source tree> -DBINARY=<build tree> -DJOBS=<n> -DTARGET=<target>

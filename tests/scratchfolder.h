@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh folder for a test program's files under the temporary directory, removed with all it
 // holds when the object goes, so that test runs leave nothing behind.
 #pragma once

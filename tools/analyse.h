@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dropstone-analyse: positions given as move lists, searched by consecutive findmove calls.
 #pragma once
 

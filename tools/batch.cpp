@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --jobs: a batch of positions in worker processes. The engine keeps its state in process-wide
 // tables, so each worker is a process of its own, with its own table and its own sequence of
 // searches. The parent reads the positions, checks them, hands each valid one to an idle worker,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench: a fixed set of positions solved one after the other; the node total is the search's
 // signature, quoted in every commit that changes the search.
 #include <chrono>

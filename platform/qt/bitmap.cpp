@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The off-screen bitmap: a QImage at the screen's device pixel ratio, so it stays sharp on a
 // scaled screen, with the selected brush, fills, outlined ellipses, rings, and the block copy into
 // the client area while it paints. All coordinates are the front end's (logical) pixels.

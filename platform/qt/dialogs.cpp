@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, the Open and Save dialogs, opening documents and web addresses, and the About
 // dialog built from its template.
 #include <QCloseEvent>

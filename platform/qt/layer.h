@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the Qt layer: the main window, its client area, and what the layer's parts share.
 //
 // The client area is one widget below the menu bar. It shows the off-screen bitmap at (0, 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on Qt 6 Widgets: window and frame geometry, menu, keys, toolbar, status bar,
 // timers, posted commands, mouse and dropped files, screen metrics.
 #include <QApplication>

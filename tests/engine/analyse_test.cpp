@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dropstone-analyse as a user runs it: output, bad input and exit status.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Engine state as at the first search of a run: tables built from the freshly seeded source,
 // empty killers and evaluation cache.
 #pragma once

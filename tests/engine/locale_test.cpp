@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report line and the log are a fixed format: a decimal point under any C locale, such as the
 // one that Qt sets from the environment. Run with LOCPATH naming a folder that holds de_DE.UTF-8.
 #include <gtest/gtest.h>

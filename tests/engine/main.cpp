@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine writes "dropstone.txt" into the current folder: run the tests in a fresh one.
 #include <gtest/gtest.h>
 

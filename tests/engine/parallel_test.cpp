@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel search: the same proven values as one thread and as the published sets, a best move
 // of that value, and a stop that ends every thread. Also run under ThreadSanitizer (label tsan).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Solving public benchmark positions: the final report line must prove the published result.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table, the settings file and the help pages on the scripted layer.
 #include <cstring>
 #include <vector>

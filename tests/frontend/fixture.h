@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front end on the scripted layer, fresh for every test: a new empty working folder for saved
 // games, with the user's config and state folders inside it (config/ and state/, so c4.ini goes to
 // config/dropstone/), start settings, a 344 x 346 client area, and a New Game run through the

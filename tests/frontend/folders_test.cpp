@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game keeps its files: a portable setup, the user's folders, and the help pages.
 #include "fixture.h"
 

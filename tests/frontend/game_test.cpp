@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game record: the rules, Take Back and Forward, and saved games on the scripted layer.
 #include <array>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted platform layer: see scripted.h.
 #include "scripted.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted platform layer for tests of the front end: every function of platform.h except the
 // threads (platform/threads.cpp), with nothing shown on a screen.
 //

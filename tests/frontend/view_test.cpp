@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the board shows besides the discs, whose turn the status bar names, the keys that drop
 // discs, the hint, and the board's description for assistive technology.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyser's position parser accepts exactly the playable move strings ("-", or digits 1 to 7
 // that never overfill a column, never complete four and leave the board not full) and fills the
 // board and the side to move as a plain model of the rules plays them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds every file of the folders named on the command line to the fuzz target's entry point, so
 // that the seed corpus runs in every test run through the same property checks.
 #include <cstdint>

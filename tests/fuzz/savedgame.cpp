@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved-game loader: it accepts exactly whitespace-separated "%i" numbers, 1 to 42 of them,
 // each a column 0 to 6 or -1, whose moves up to the first -1 replay from the empty board; a
 // refused file changes nothing; and what Save then writes loads back to the same move list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "c4.ini" reader reads what sscanf's "%i %i" reads, wherever the numbers fit an int (beyond,
 // fscanf's result is undefined and the reader leaves the variable alone), and what the game
 // writes reads back.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game's command line: help, version and bad options need no display; SIGTERM closes the
 # window as its close box does, so the settings are written to the user's config folder.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's rules and tables, without a display: sizing, cell geometry, tooltips, toolbar,
 // menu, keys, file filters and the About template.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on Qt's offscreen platform. The program's own start-up runs, and the tests run
 // inside its message loop. "--exit=quit" and "--exit=close" instead check how the program ends.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks of an installed Dropstone tree; the first argument names the check.
 #   install_test.sh tree TREE CMAKE BUILD APPID   install BUILD into TREE and check its files
 #   install_test.sh CHECK TREE APPID              desktop-entry, metainfo, mime-type, analyser, game

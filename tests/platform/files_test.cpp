@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving without ever losing the old file, reading without ever blocking, and the user's folders.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns between person and engine, driven through the window's handlers on the scripted layer:
 // clicks, Play, the engine's move and the commands that may meet a running search.
 #include <gtest/gtest.h>
