@@ -97,6 +97,8 @@ Search::Settled Search::settle(Node& node, int alpha) {
     const auto result = [&](int v) { return Settled{true, flipped ? -v : v}; };
     for (;;) {
         const int n = p.plies();
+        if (book && n == book->plies())
+            if (const auto e = book->lookup(p)) return result(e->score);
         const Bitboard threats = p.opponentthreats();
         const Bitboard playable = p.playable();
         Bitboard safe = playable & ~(threats >> 1);

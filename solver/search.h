@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "book.h"
 #include "position.h"
 #include "table.h"
 
@@ -18,6 +19,10 @@ public:
     // jitter > 0 varies the move order of this thread (a helper thread of a parallel search), so
     // that threads sharing one table tend to search different moves first.
     Search(Table& table, const std::atomic<bool>& stop, unsigned jitter = 0);
+
+    // Answers the positions at the book's depth from it (nullptr: no book). The book must outlive
+    // every search that uses it.
+    void usebook(const Book* b) { book = b && !b->empty() ? b : nullptr; }
 
     // Whether the score of p is above alpha. p is a position where the side to move has no move
     // that wins at once and the game is not over. Returns v with: v > alpha, the score is at least
@@ -70,6 +75,7 @@ private:
     const std::atomic<bool>& stop;
     std::atomic<std::uint64_t> nodecount{0};
     unsigned jitter;
+    const Book* book = nullptr;
     std::uint32_t random = 0x9E3779B9u;
 };
 

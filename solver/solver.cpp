@@ -51,18 +51,94 @@ std::uint64_t Solver::nodes() const {
     return n;
 }
 
+void Solver::usebook(std::shared_ptr<const Book> b) {
+    if (b && b->empty()) b = nullptr;
+    opening = std::move(b);
+    for (const auto& s : searches) s->usebook(opening.get());
+}
+
+namespace {
+
+// The windows of a solve, tested by test(alpha, move) as Search::test does: null windows, each
+// just beside what the last proved. First whether the mover wins at all (the cheapest question,
+// and its proofs serve the later windows), then one step beyond each new bound; the fail-soft
+// values usually land on the score itself. Stops when test returns `stopped`.
+template <class Test, class Report>
+void windows(const Position& p, Result& r, Test&& test, Report&& report) {
+    r.upper = winscore(p.plies() + 3);
+    int move = -1;
+    int next = 1;  // the next window tests score >= next
+    while (r.lower < r.upper) {
+        const int alpha = std::clamp(next - 1, r.lower, r.upper - 1);
+        int m = -1;
+        const int v = test(alpha, m);
+        if (v == stopped) break;
+        if (v > alpha) {
+            r.lower = v;
+            move = m;
+            next = v + 1;
+        } else {
+            r.upper = v;
+            next = v;
+        }
+        report();
+    }
+    if (r.lower == r.upper) {
+        r.bestmove = move;
+        // Never above the worst: every move loses at once, any will do.
+        for (int c = 0; c < columns && r.bestmove < 0; ++c)
+            if (p.canplay(c)) r.bestmove = c;
+    }
+}
+
+void finish(Result& r) {
+    r.complete = r.lower == r.upper;
+    if (r.complete) r.score = r.lower;
+}
+
+}  // namespace
+
+std::optional<Result> Solver::answerwithoutsearch(const Position& p) const {
+    Result r;
+    const Bitboard wins = p.moverthreats() & p.playable();
+    if (wins) {
+        r.lower = r.upper = winscore(p.plies() + 1);
+        r.bestmove = std::countr_zero(wins) / columnbits;
+    } else if (opening && p.plies() == opening->plies()) {
+        const auto e = opening->lookup(p);
+        if (!e) return std::nullopt;
+        r.lower = r.upper = e->score;
+        r.bestmove = e->move;
+    } else {
+        return std::nullopt;
+    }
+    finish(r);
+    return r;
+}
+
 void Solver::work(std::size_t index) {
     std::uint64_t seen = 0;
     for (;;) {
         Position p;
         int alpha;
+        Job kind;
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] { return quitting || generation != seen; });
             if (quitting) return;
             seen = generation;
+            kind = job;
             p = rootpos;
             alpha = rootalpha;
+        }
+        if (kind == Job::each) {
+            solvenext(index);
+            {
+                std::lock_guard lock(mutex);
+                --running;
+            }
+            finished.notify_all();
+            continue;
         }
         int move = -1;
         const int v = searches[index]->test(p, alpha, move);
@@ -81,8 +157,61 @@ void Solver::work(std::size_t index) {
     }
 }
 
+void Solver::solvenext(std::size_t index) {
+    Search& search = *searches[index];
+    for (;;) {
+        const std::size_t i = nextinbatch.fetch_add(1, std::memory_order_relaxed);
+        if (i >= batch.size() || stopflag.load(std::memory_order_relaxed)) return;
+        const Position& p = batch[i];
+        const Clock::time_point start = Clock::now();
+        const std::uint64_t before = search.nodes();
+        Result r;
+        r.lower = -winscore(p.plies() + 2);
+        r.upper = winscore(p.plies() + 1);
+        if (const auto known = answerwithoutsearch(p)) {
+            r = *known;
+        } else {
+            windows(p, r, [&](int alpha, int& move) { return search.test(p, alpha, move); }, [] {});
+            finish(r);
+        }
+        if (!r.complete) return;  // stopped
+        r.nodes = search.nodes() - before;
+        r.seconds = since(start);
+        std::lock_guard lock(donemutex);
+        (*batchdone)(i, r);
+    }
+}
+
+void Solver::solveeach(std::span<const Position> positions, std::stop_token stop,
+                       const std::function<void(std::size_t, const Result&)>& done) {
+    std::unique_lock lock(mutex);
+    stoprequested = stop.stop_requested();
+    const std::stop_callback onstop(stop, [this] {
+        stopflag.store(true, std::memory_order_relaxed);
+        {
+            std::lock_guard lock(mutex);
+            stoprequested = true;
+        }
+        finished.notify_all();
+    });
+    job = Job::each;
+    batch = positions;
+    batchdone = &done;
+    nextinbatch.store(0, std::memory_order_relaxed);
+    stopflag.store(stoprequested, std::memory_order_relaxed);
+    running = static_cast<int>(pool.size());
+    ++generation;
+    wake.notify_all();
+    finished.wait(lock, [&] { return running == 0; });
+    job = Job::test;
+    batch = {};
+    batchdone = nullptr;
+    stopflag.store(false, std::memory_order_relaxed);
+}
+
 int Solver::test(const Position& p, int alpha, int& move, const std::function<void()>& tick) {
     std::unique_lock lock(mutex);
+    job = Job::test;
     rootpos = p;
     rootalpha = alpha;
     answered = false;
@@ -112,21 +241,16 @@ Result Solver::solve(const Position& p, std::stop_token stop, const std::functio
     assert(!p.full() && !p.lastmovewon());
     const Clock::time_point start = Clock::now();
     const std::uint64_t startnodes = nodes();
-    const int n = p.plies();
     Result r;
-    r.lower = -winscore(n + 2);
-    r.upper = winscore(n + 1);
+    r.lower = -winscore(p.plies() + 2);
+    r.upper = winscore(p.plies() + 1);
     const auto report = [&] {
         r.nodes = nodes() - startnodes;
         r.seconds = since(start);
         if (progress) progress(Progress{r.lower, r.upper, r.nodes, r.seconds});
     };
-
-    const Bitboard wins = p.moverthreats() & p.playable();
-    if (wins) {
-        r.lower = r.upper = winscore(n + 1);
-        for (int c = 0; c < columns && r.bestmove < 0; ++c)
-            if (wins & columnmask(c)) r.bestmove = c;
+    if (const auto known = answerwithoutsearch(p)) {
+        r = *known;
     } else {
         {
             std::lock_guard lock(mutex);
@@ -139,45 +263,17 @@ Result Solver::solve(const Position& p, std::stop_token stop, const std::functio
             }
             finished.notify_all();
         });
-        r.upper = winscore(n + 3);
-        int move = -1;
-        // Null windows, each just beside what the last proved: first whether the mover wins at
-        // all (the cheapest question, and its proofs serve the later windows), then one step
-        // beyond each new bound. The fail-soft values usually land on the score itself.
-        int next = 1;  // the next window tests score >= next
-        while (r.lower < r.upper) {
-            const int alpha = std::clamp(next - 1, r.lower, r.upper - 1);
-            int m = -1;
-            const int v = test(p, alpha, m, report);
-            if (v == stopped) break;
-            if (v > alpha) {
-                r.lower = v;
-                move = m;
-                next = v + 1;
-            } else {
-                r.upper = v;
-                next = v;
-            }
-            report();
-        }
-        if (r.lower == r.upper) {
-            r.bestmove = move;
-            if (r.bestmove < 0) {
-                // Never above the worst: every move loses at once.
-                for (int c = 0; c < columns && r.bestmove < 0; ++c)
-                    if (p.canplay(c)) r.bestmove = c;
-            }
-        }
+        windows(p, r, [&](int alpha, int& move) { return test(p, alpha, move, report); }, report);
+        finish(r);
     }
-    r.complete = r.lower == r.upper;
-    if (r.complete) r.score = r.lower;
     r.nodes = nodes() - startnodes;
     r.seconds = since(start);
     if (progress) progress(Progress{r.lower, r.upper, r.nodes, r.seconds});
     return r;
 }
 
-Solver::MoveValues Solver::movevalues(const Position& p, std::stop_token stop) {
+Solver::MoveValues Solver::movevalues(const Position& p, std::stop_token stop,
+                                      const std::function<void(const Progress&)>& progress) {
     MoveValues values;
     const Clock::time_point start = Clock::now();
     const std::uint64_t startnodes = nodes();
@@ -191,7 +287,7 @@ Solver::MoveValues Solver::movevalues(const Position& p, std::stop_token stop) {
         } else if (child.full()) {
             values.score[c] = 0;
         } else {
-            const Result r = solve(child, stop);
+            const Result r = solve(child, stop, progress);
             if (r.complete) values.score[c] = -r.score;
             else values.complete = false;
         }

@@ -12,10 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
+#include "book.h"
 #include "position.h"
 #include "table.h"
 
@@ -65,15 +67,27 @@ public:
                  const std::function<void(const Progress&)>& progress = nullptr);
 
     // The score of every move of p from p's side to move (a move that wins at once included);
-    // empty for a full column. Stops like solve: a value not proved is left empty and complete
-    // is false.
+    // empty for a full column. Stops like solve, and calls progress like solve (for each move's
+    // proof in turn): a value not proved is left empty and complete is false.
     struct MoveValues {
         bool complete = false;
         std::array<std::optional<int>, columns> score{};
         std::uint64_t nodes = 0;
         double seconds = 0.0;
     };
-    MoveValues movevalues(const Position& p, std::stop_token stop = {});
+    MoveValues movevalues(const Position& p, std::stop_token stop = {},
+                          const std::function<void(const Progress&)>& progress = nullptr);
+
+    // Solves many positions (each as for solve), one a thread at a time, all threads sharing the
+    // table: for many small proofs, where threads on one position would mostly get in each
+    // other's way. done is called once for each position, as it is finished, one call at a time
+    // (from the solver's threads); a stop ends it, and the positions not finished get no call.
+    void solveeach(std::span<const Position> positions, std::stop_token stop,
+                   const std::function<void(std::size_t index, const Result&)>& done);
+
+    // From now on, positions at the book's depth are answered from it (nullptr: no book).
+    void usebook(std::shared_ptr<const Book> b);
+    const Book* book() const { return opening.get(); }
 
     // Forgets every proof.
     void clear() { table.clear(); }
@@ -82,26 +96,39 @@ public:
     std::size_t tablebytes() const { return table.bytes(); }
 
 private:
+    // The result of p when it needs no search (a win at once, or the book), else empty.
+    std::optional<Result> answerwithoutsearch(const Position& p) const;
+
     // One null-window test of the root on every thread; the first thread to finish gives the
     // answer. Returns `stopped` when stop was requested first.
     int test(const Position& p, int alpha, int& move, const std::function<void()>& tick);
     std::uint64_t nodes() const;
 
     void work(std::size_t index);
+    void solvenext(std::size_t index);
+
+    std::shared_ptr<const Book> opening;
 
     Table table;
     std::atomic<bool> stopflag{false};  // ends every thread's current test
     std::vector<std::unique_ptr<Search>> searches;
     std::vector<std::thread> pool;      // one thread for each search; the caller only waits
 
-    // The test in progress, handed to the threads.
+    // The work in progress, handed to the threads: a test of rootpos at rootalpha, or the
+    // positions of solveeach.
+    enum class Job { test, each };
     std::mutex mutex;
     std::condition_variable wake;       // threads: a new test, or the end
     std::condition_variable finished;   // caller: a thread has the answer
     std::uint64_t generation = 0;
     bool quitting = false;
+    Job job = Job::test;
     Position rootpos;
     int rootalpha = 0;
+    std::span<const Position> batch;
+    std::atomic<std::size_t> nextinbatch{0};
+    const std::function<void(std::size_t, const Result&)>* batchdone = nullptr;
+    std::mutex donemutex;               // one call of batchdone at a time
     bool answered = false;
     bool stoprequested = false;         // by the caller's stop token
     int answer = 0;

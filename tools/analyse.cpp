@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board.h"
+#include "book.h"
 #include "findmove.h"
 #include "search.h"
 #include "version.h"
@@ -27,7 +28,10 @@ constexpr int maxjobs = 256;
 const char usage[] =
     "usage: dropstone-analyse [--time SECONDS | --solve] [--randomness N] [--threads N] [--jobs N]\n"
     "                         [--moves] [--log FILE] [POSITION ...]\n"
-    "       dropstone-analyse --prove [--threads N] [--hash MB] [--jobs N] [--moves] [POSITION ...]\n"
+    "       dropstone-analyse --prove [--threads N] [--hash MB] [--jobs N] [--moves]\n"
+    "                         [--book FILE | --no-book] [POSITION ...]\n"
+    "       dropstone-analyse --make-book PLIES -o FILE [--shard K/N] [--threads N] [--hash MB]\n"
+    "       dropstone-analyse --merge-book PART ... -o FILE\n"
     "       dropstone-analyse --bench [--threads N]\n"
     "       dropstone-analyse --prove --bench [--threads N]\n"
     "       dropstone-analyse --help | --version\n"
@@ -38,6 +42,12 @@ const char usage[] =
     "  --solve         search until the result is proven or the board is full\n"
     "  --prove         the exact result from the solver: who wins, on which move, and how\n"
     "  --hash MB       the solver's table size in MiB (default 256)\n"
+    "  --book FILE     the opening book for --prove (default: the installed one)\n"
+    "  --no-book       prove without an opening book\n"
+    "  --make-book PLIES  prove every position of PLIES discs into the book FILE (-o)\n"
+    "  --shard K/N     with --make-book: only the K-th of N parts, for --merge-book\n"
+    "  --merge-book    join the parts of a book made in shards into FILE (-o)\n"
+    "  -o, --output FILE  the book that --make-book or --merge-book writes\n"
     "  --randomness N  noise added to the horizon values, 0 to 200 (default 0)\n"
     "  --threads N     threads searching each position together (default 1)\n"
     "  --jobs N        positions analysed at once in N worker processes (default 1)\n"
@@ -300,10 +310,19 @@ struct CommandLine {
     bool timed = false, solve = false, bench = false, moves = false, prove = false, randomised = false;
     std::size_t hashmegabytes = 0;
     std::string logname;
+    int makebook = -1;  // the depth of the book to make
+    bool mergebook = false, nobook = false, sharded = false;
+    int shard = 0, shards = 1;
+    std::string output, bookfile;
 };
 
+constexpr int maxbookplies = 14;  // beyond, the positions alone would fill gigabytes
+
 // The long options; each a case of readoptions.
-enum { optime = 1, opsolve, oprandomness, opthreads, opjobs, opmoves, oplog, opbench, opversion, opprove, ophash };
+enum {
+    optime = 1, opsolve, oprandomness, opthreads, opjobs, opmoves, oplog, opbench, opversion, opprove, ophash,
+    opmakebook, opshard, opmergebook, opbook, opnobook,
+};
 const option longoptions[] = {
     {"time", required_argument, nullptr, optime},
     {"solve", no_argument, nullptr, opsolve},
@@ -315,6 +334,12 @@ const option longoptions[] = {
     {"bench", no_argument, nullptr, opbench},
     {"prove", no_argument, nullptr, opprove},
     {"hash", required_argument, nullptr, ophash},
+    {"make-book", required_argument, nullptr, opmakebook},
+    {"shard", required_argument, nullptr, opshard},
+    {"merge-book", no_argument, nullptr, opmergebook},
+    {"output", required_argument, nullptr, 'o'},
+    {"book", required_argument, nullptr, opbook},
+    {"no-book", no_argument, nullptr, opnobook},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, opversion},
     {nullptr, 0, nullptr, 0},
@@ -326,7 +351,7 @@ int readoptions(int argc, char** argv, CommandLine& line) {
     opterr = 0;  // the messages below name the option as given
     optind = 1;
     for (;;) {
-        const int o = getopt_long(argc, argv, ":h", longoptions, nullptr);
+        const int o = getopt_long(argc, argv, ":ho:", longoptions, nullptr);
         if (o == -1) break;
         // The element that getopt just read: an unknown short option is named by its letter.
         const std::string given = o == '?' && optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
@@ -364,6 +389,32 @@ int readoptions(int argc, char** argv, CommandLine& line) {
                 line.logname = optarg;
                 break;
             case opbench: line.bench = true; break;
+            case opmakebook:
+                if (!readint(optarg, 0, maxbookplies, line.makebook))
+                    return usageerror("--make-book takes a number of discs from 0 to " + std::to_string(maxbookplies));
+                break;
+            case opshard: {
+                const std::string text = optarg;
+                const auto slash = text.find('/');
+                int k = 0, n = 0;
+                if (slash == std::string::npos || !readint(text.substr(0, slash).c_str(), 1, 100000, k) ||
+                    !readint(text.substr(slash + 1).c_str(), 1, 100000, n) || k > n)
+                    return usageerror("--shard takes K/N, the K-th of N parts (1 <= K <= N)");
+                line.shard = k - 1;
+                line.shards = n;
+                line.sharded = true;
+                break;
+            }
+            case opmergebook: line.mergebook = true; break;
+            case 'o':
+                if (!*optarg) return usageerror("--output takes a file name");
+                line.output = optarg;
+                break;
+            case opbook:
+                if (!*optarg) return usageerror("--book takes a file name");
+                line.bookfile = optarg;
+                break;
+            case opnobook: line.nobook = true; break;
             case 'h':
                 std::printf("%s\n%s", usage, bugreportnotice);
                 return outputfailed() ? 1 : 0;
@@ -380,10 +431,25 @@ int readoptions(int argc, char** argv, CommandLine& line) {
 
 // The options that exclude each other: -1, or the status of the usage error.
 int checkoptions(const CommandLine& line) {
+    const bool books = line.makebook >= 0 || line.mergebook;
+    if (books) {
+        if (line.makebook >= 0 && line.mergebook) return usageerror("--make-book and --merge-book exclude each other");
+        if (line.output.empty()) return usageerror("--make-book and --merge-book need -o FILE");
+        if (line.timed || line.solve || line.prove || line.bench || line.moves || line.randomised || line.jobs != 1 ||
+            !line.logname.empty() || line.nobook)
+            return usageerror("--make-book and --merge-book take no options but -o, --shard, --threads, --hash and --book");
+        if (line.makebook >= 0 && !argumentpositions.empty()) return usageerror("--make-book takes no positions");
+        if (line.mergebook && (argumentpositions.empty() || line.sharded || line.hashmegabytes || !line.bookfile.empty()))
+            return usageerror("--merge-book takes the part files and -o FILE only");
+        return -1;
+    }
+    if (!line.output.empty() || line.sharded) return usageerror("-o and --shard are for --make-book");
+    if ((!line.bookfile.empty() || line.nobook) && !line.prove) return usageerror("--book and --no-book are for --prove");
+    if (!line.bookfile.empty() && line.nobook) return usageerror("--book and --no-book exclude each other");
     if (line.timed && line.solve) return usageerror("--time and --solve exclude each other");
     if (line.prove && (line.timed || line.solve || line.randomised || !line.logname.empty()))
         return usageerror("--prove takes no --time, --solve, --randomness or --log");
-    if (!line.prove && line.hashmegabytes) return usageerror("--hash is for --prove");
+    if (!line.prove && line.hashmegabytes) return usageerror("--hash is for --prove and the books");
     if (line.bench && (line.timed || line.solve || line.moves || line.jobs != 1 || line.hashmegabytes ||
                        !argumentpositions.empty()))
         return usageerror("--bench takes no positions and no options but --threads and --log");
@@ -428,6 +494,12 @@ int analysemain(int argc, char** argv) {
     CommandLine line;
     if (const int status = readoptions(argc, argv, line); status >= 0) return status;
     if (const int status = checkoptions(line); status >= 0) return status;
+    if (line.makebook >= 0 || line.mergebook) {
+        catchsignals();
+        if (line.mergebook) return mergebook(argumentpositions, line.output);
+        return makebook({line.makebook, line.output, line.shard, line.shards, line.threads, line.hashmegabytes << 20,
+                         line.bookfile});
+    }
 
     // Closed input or output: the message of the first read or write, before any search.
     if (outputclosed) {
@@ -447,6 +519,7 @@ int analysemain(int argc, char** argv) {
     searchthreads = line.threads;
     catchsignals();
     if (line.bench) return line.prove ? provebench(line.threads) : bench();
+    if (line.prove) loadbook(line.nobook ? "" : line.bookfile.empty() ? defaultbookpath() : line.bookfile);
 
     const AnalyseOptions options{line.solve ? searchforever : line.seconds, line.randomness, line.moves, line.prove,
                                  {line.threads, line.hashmegabytes << 20, line.moves}};

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "analyse.h"
+#include "solver/book.h"
 #include "solver/solver.h"
 
 namespace {
@@ -17,6 +18,7 @@ using dropstone::solver::Result;
 using dropstone::solver::Solver;
 
 std::unique_ptr<Solver> solver;
+std::shared_ptr<const dropstone::solver::Book> book;  // loaded before any worker is started
 
 // The first 60 positions of the medium opening set (Test_L1_R2).
 const char* const benchpositions[] = {
@@ -40,6 +42,7 @@ Solver& solverfor(const ProveOptions& options) {
         o.threads = options.threads;
         if (options.tablebytes) o.tablebytes = options.tablebytes;
         solver = std::make_unique<Solver>(o);
+        solver->usebook(book);
     }
     return *solver;
 }
@@ -63,6 +66,19 @@ void printresult(const Position& p, const Result& r, std::FILE* out) {
 
 }  // namespace
 
+bool loadbook(const std::string& path) {
+    book = nullptr;
+    if (path.empty()) return false;
+    auto b = std::make_shared<dropstone::solver::Book>();
+    if (const std::string why = b->load(path); !why.empty()) {
+        std::fprintf(stderr, "dropstone-analyse: the opening book %s: %s; proving without it\n", path.c_str(), why.c_str());
+        return false;
+    }
+    book = std::move(b);
+    if (solver) solver->usebook(book);
+    return true;
+}
+
 std::size_t maxhashmegabytes() {
     const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pagesize <= 0) return 1024;
@@ -76,32 +92,30 @@ int proveposition(const std::string& text, const ProveOptions& options, std::FIL
     Solver& s = solverfor(options);
     SignalStop stop;
     stop.check();
-    const Result r = s.solve(*p, stop.source.get_token(), [&](const dropstone::solver::Progress&) { stop.check(); });
+    const auto poll = [&](const dropstone::solver::Progress&) { stop.check(); };
+    const Result r = s.solve(*p, stop.source.get_token(), poll);
     std::uint64_t nodes = r.nodes;
     double seconds = r.seconds;
-    if (!r.complete) {
-        std::fprintf(out, "stopped score %d to %d\nnodes %" PRIu64 " time %.3f\n", r.lower, r.upper, nodes, seconds);
-        std::fflush(out);
-        return 130;
-    }
-    printresult(*p, r, out);
-    std::string line;
-    if (options.moves) {
-        const Solver::MoveValues values = s.movevalues(*p, stop.source.get_token());
-        nodes += values.nodes;
-        seconds += values.seconds;
-        if (!values.complete) {
-            std::fprintf(out, "stopped\nnodes %" PRIu64 " time %.3f\n", nodes, seconds);
-            std::fflush(out);
-            return 130;
+    std::string moves;
+    bool complete = r.complete;
+    if (complete) {
+        printresult(*p, r, out);
+        if (options.moves) {
+            const Solver::MoveValues values = s.movevalues(*p, stop.source.get_token(), poll);
+            nodes += values.nodes;
+            seconds += values.seconds;
+            complete = values.complete;
+            moves = "moves";
+            for (const auto& v : values.score) moves += v ? " " + std::to_string(*v) : " -";
         }
-        line = "moves";
-        for (const auto& v : values.score) line += v ? " " + std::to_string(*v) : " -";
+    } else {
+        std::fprintf(out, "stopped score %d to %d\n", r.lower, r.upper);
     }
+    if (!complete && r.complete) std::fputs("stopped\n", out);
     std::fprintf(out, "nodes %" PRIu64 " time %.3f\n", nodes, seconds);
-    if (!line.empty()) std::fprintf(out, "%s\n", line.c_str());
+    if (complete && !moves.empty()) std::fprintf(out, "%s\n", moves.c_str());
     std::fflush(out);
-    return 0;
+    return complete ? 0 : interruptedstatus;
 }
 
 int provebench(int threads) {
@@ -112,7 +126,7 @@ int provebench(int threads) {
     for (const char* moves : benchpositions) {
         const auto p = Position::frommoves(moves);
         const Result r = s.solve(*p, stop.source.get_token(), [&](const dropstone::solver::Progress&) { stop.check(); });
-        if (!r.complete) return 130;
+        if (!r.complete) return interruptedstatus;
         nodes += r.nodes;
         std::printf("%-40s score %3d nodes %12" PRIu64 " time %.3f\n", moves, r.score, r.nodes, r.seconds);
         if (outputfailed()) return 1;

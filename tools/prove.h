@@ -12,6 +12,11 @@ struct ProveOptions {
     bool moves = false;          // the score of every column after the block
 };
 
+// Reads the opening book that the solver is to use from now on ("" for none). A book that cannot
+// be read is refused with a message on standard error, and the solver goes without. Returns
+// whether a book is in use.
+bool loadbook(const std::string& path);
+
 // The largest --hash the machine allows, in MiB: a quarter of its memory.
 std::size_t maxhashmegabytes();
 

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "book.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <memory>
+#include <unistd.h>
+
+namespace dropstone::solver {
+
+namespace {
+
+constexpr char bookmagic[8] = {'D', 'S', 'T', 'N', 'B', 'O', 'O', 'K'};
+constexpr char partmagic[8] = {'D', 'S', 'T', 'N', 'P', 'A', 'R', 'T'};
+constexpr std::size_t headerbytes = 40;
+
+std::uint64_t fnv1a(const unsigned char* data, std::size_t n) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= data[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void put(unsigned char* out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint64_t get(const unsigned char* in, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+    return v;
+}
+
+// The disc count a key stands for: in each column, the marker bit above the discs.
+int keydiscs(Bitboard key) {
+    int discs = 0;
+    for (int c = 0; c < columns; ++c) {
+        const Bitboard column = (key >> (columnbits * c)) & ((Bitboard{1} << columnbits) - 1);
+        if (column == 0) return -1;
+        discs += std::bit_width(column) - 1;
+    }
+    return discs;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::uint64_t Book::pack(const Entry& e) {
+    return e.key << 9 | static_cast<std::uint64_t>(e.move) << 6 | static_cast<std::uint64_t>(e.score + 32);
+}
+
+Book::Entry Book::unpack(std::uint64_t w) {
+    return {w >> 9, static_cast<int>(w & 63) - 32, static_cast<int>((w >> 6) & 7)};
+}
+
+std::string Book::load(const std::string& path, bool part) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f) return std::strerror(errno);
+    unsigned char header[headerbytes];
+    const std::size_t got = std::fread(header, 1, headerbytes, f.get());
+    if (std::ferror(f.get())) return std::strerror(errno);
+    const bool isbook = got >= 8 && std::memcmp(header, bookmagic, 8) == 0;
+    const bool ispart = got >= 8 && std::memcmp(header, partmagic, 8) == 0;
+    if (!isbook && !(part && ispart)) return ispart ? "a part of a book, not a whole book" : "not an opening book";
+    if (got < headerbytes) return "truncated";
+    const auto fileversion = static_cast<std::uint32_t>(get(header + 8, 4));
+    if (fileversion != version)
+        return "format version " + std::to_string(fileversion) + ", not " + std::to_string(version);
+    const auto plies = static_cast<std::uint32_t>(get(header + 12, 4));
+    const auto shard = static_cast<std::uint32_t>(get(header + 16, 4));
+    const auto shards = static_cast<std::uint32_t>(get(header + 20, 4));
+    const std::uint64_t count = get(header + 24, 8);
+    const std::uint64_t checksum = get(header + 32, 8);
+    if (plies >= static_cast<std::uint32_t>(cells)) return "a disc count of " + std::to_string(plies);
+    if (shards == 0 || shard >= shards || (isbook && shards != 1)) return "bad shard numbers";
+    if (count > (std::uint64_t{1} << 32)) return "too many entries";
+    std::vector<unsigned char> bytes(count * 8);
+    if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+        return std::ferror(f.get()) ? std::strerror(errno) : "truncated";
+    if (std::fgetc(f.get()) != EOF) return "longer than its entries";
+    if (fnv1a(bytes.data(), bytes.size()) != checksum) return "checksum mismatch";
+    std::vector<std::uint64_t> loaded(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        loaded[i] = get(bytes.data() + 8 * i, 8);
+        const Entry e = unpack(loaded[i]);
+        if (i > 0 && loaded[i] >> 9 <= loaded[i - 1] >> 9) return "entries out of order";
+        if (e.score < minscore || e.score > maxscore || e.move >= columns || keydiscs(e.key) != static_cast<int>(plies))
+            return "a damaged entry";
+    }
+    words = std::move(loaded);
+    depth = static_cast<int>(plies);
+    shardnumber = static_cast<int>(shard);
+    shardcount = static_cast<int>(shards);
+    return "";
+}
+
+std::string Book::write(const std::string& path, int plies, std::vector<Entry> entries, int shard, int shards) {
+    assert(0 <= plies && plies < cells && 0 <= shard && shard < shards);
+    std::vector<std::uint64_t> packed;
+    packed.reserve(entries.size());
+    for (const Entry& e : entries) packed.push_back(pack(e));
+    std::sort(packed.begin(), packed.end());
+    std::vector<unsigned char> bytes(headerbytes + 8 * packed.size());
+    std::memcpy(bytes.data(), shards > 1 ? partmagic : bookmagic, 8);
+    put(bytes.data() + 8, version, 4);
+    put(bytes.data() + 12, static_cast<std::uint64_t>(plies), 4);
+    put(bytes.data() + 16, static_cast<std::uint64_t>(shard), 4);
+    put(bytes.data() + 20, static_cast<std::uint64_t>(shards), 4);
+    put(bytes.data() + 24, packed.size(), 8);
+    for (std::size_t i = 0; i < packed.size(); ++i) put(bytes.data() + headerbytes + 8 * i, packed[i], 8);
+    put(bytes.data() + 32, fnv1a(bytes.data() + headerbytes, 8 * packed.size()), 8);
+
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return std::strerror(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string why = std::strerror(n < 0 ? errno : ENOSPC);
+            close(fd);
+            unlink(temporary.c_str());
+            return why;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // Readable by all, like any data file.
+    fchmod(fd, 0644);
+    if (fsync(fd) != 0 || close(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        unlink(temporary.c_str());
+        return why;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        unlink(temporary.c_str());
+        return why;
+    }
+    return "";
+}
+
+std::optional<Book::Entry> Book::lookup(const Position& p) const {
+    assert(p.plies() == depth);
+    bool mirrored;
+    const Bitboard key = p.canonicalkey(mirrored);
+    const auto it = std::lower_bound(words.begin(), words.end(), key << 9);
+    if (it == words.end() || (*it >> 9) != key) return std::nullopt;
+    Entry e = unpack(*it);
+    if (mirrored) e.move = columns - 1 - e.move;
+    return e;
+}
+
+std::vector<Book::Entry> Book::entries() const {
+    std::vector<Entry> all;
+    all.reserve(words.size());
+    for (const std::uint64_t w : words) all.push_back(unpack(w));
+    return all;
+}
+
+std::vector<Position> Book::positionsat(int plies) {
+    assert(0 <= plies && plies < cells);
+    // Level by level, each position once: a level's positions are all the children of the last.
+    std::vector<std::pair<Bitboard, Position>> level{{Position{}.key(), Position{}}};
+    for (int d = 0; d < plies; ++d) {
+        std::vector<std::pair<Bitboard, Position>> next;
+        next.reserve(level.size() * 4);
+        for (const auto& [key, p] : level)
+            for (int c = 0; c < columns; ++c) {
+                if (!p.canplay(c)) continue;
+                Position child = p;
+                child.playcolumn(c);
+                if (child.lastmovewon()) continue;
+                bool mirrored;
+                const Bitboard k = child.canonicalkey(mirrored);
+                next.emplace_back(k, mirrored ? child.mirrored() : child);
+            }
+        std::sort(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        next.erase(std::unique(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   next.end());
+        level = std::move(next);
+    }
+    std::vector<Position> positions;
+    positions.reserve(level.size());
+    for (const auto& entry : level) positions.push_back(entry.second);
+    return positions;
+}
+
+}  // namespace dropstone::solver

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The opening book's file: written and read back, damaged files refused, positions and their
+// mirror images found, and the solver answering from it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../scratchfolder.h"
+#include "solver/book.h"
+#include "solver/solver.h"
+
+namespace {
+
+using namespace dropstone::solver;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A part of a book that proves quickly: the positions four discs after a middle game position
+// (Test_L2_R1), proved; their canonical orientation, as a book holds them.
+constexpr const char* root = "2737772244262123677516643354";
+constexpr int rootplies = 28;
+constexpr int bookplies = rootplies + 4;
+
+std::vector<Position> descendants(const Position& from, int plies) {
+    std::vector<Position> level{from};
+    for (int d = from.plies(); d < plies; ++d) {
+        std::vector<Position> next;
+        for (const Position& p : level)
+            for (int c = 0; c < columns; ++c) {
+                if (!p.canplay(c)) continue;
+                Position child = p;
+                child.playcolumn(c);
+                if (child.lastmovewon()) continue;
+                bool mirrored;
+                child.canonicalkey(mirrored);
+                next.push_back(mirrored ? child.mirrored() : child);
+            }
+        std::sort(next.begin(), next.end(), [](const Position& a, const Position& b) { return a.key() < b.key(); });
+        next.erase(std::unique(next.begin(), next.end(), [](const Position& a, const Position& b) { return a.key() == b.key(); }),
+                   next.end());
+        level = std::move(next);
+    }
+    return level;
+}
+
+std::vector<Book::Entry> provedentries() {
+    Solver solver({std::size_t{16} << 20, 1});
+    std::vector<Book::Entry> entries;
+    for (const Position& p : descendants(*Position::frommoves(root), bookplies)) {
+        const Result r = solver.solve(p);
+        entries.push_back({p.key(), r.score, r.bestmove});
+    }
+    return entries;
+}
+
+TEST(Book, PositionsAtADepthAreEveryReachableOneOnceWithoutMirrors) {
+    // 1, 4, 25 and 121 positions up to mirror images after 0 to 3 discs (counted by hand for
+    // 0 to 2: 7 columns give 4 up to mirrors; 49 pairs give 25).
+    EXPECT_EQ(Book::positionsat(0).size(), 1u);
+    EXPECT_EQ(Book::positionsat(1).size(), 4u);
+    EXPECT_EQ(Book::positionsat(2).size(), 25u);
+    EXPECT_EQ(Book::positionsat(3).size(), 121u);
+    // With 7 discs some games are over: those positions are not in a book.
+    for (const Position& p : Book::positionsat(7)) {
+        ASSERT_FALSE(p.lastmovewon());
+        bool mirrored;
+        ASSERT_EQ(p.canonicalkey(mirrored), p.key());
+    }
+}
+
+TEST(Book, WrittenAndReadBackWithMirrorImagesFound) {
+    const ScratchFolder scratch("dropstone-book");
+    const std::string path = scratch.path() + "/part.book";
+    const auto entries = provedentries();
+    ASSERT_GT(entries.size(), 20u);
+    ASSERT_EQ(Book::write(path, bookplies, entries), "");
+    Book book;
+    ASSERT_EQ(book.load(path), "");
+    EXPECT_EQ(book.plies(), bookplies);
+    EXPECT_EQ(book.size(), entries.size());
+    auto reread = book.entries();
+    auto sorted = entries;
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    ASSERT_EQ(reread.size(), sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_TRUE(reread[i].key == sorted[i].key && reread[i].score == sorted[i].score && reread[i].move == sorted[i].move);
+    // A position and its mirror image: one entry, the move mirrored; the move keeps the score.
+    Solver solver({std::size_t{16} << 20, 1});
+    for (std::size_t i = 0; i < entries.size(); i += 7) {
+        const Position p = descendants(*Position::frommoves(root), bookplies)[i];
+        const Position m = p.mirrored();
+        const auto a = book.lookup(p), b = book.lookup(m);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->score, solver.solve(p).score);
+        EXPECT_EQ(a->score, b->score);
+        EXPECT_EQ(a->move, columns - 1 - b->move);
+        Position after = p;
+        after.playcolumn(a->move);
+        if (!after.lastmovewon() && !after.full()) {
+            EXPECT_EQ(-solver.solve(after).score, a->score);
+        }
+    }
+    // Not in this part of a book: no entry.
+    EXPECT_FALSE(book.lookup(descendants(*Position::frommoves("2737772244262123677516643"), bookplies)[0]));
+}
+
+TEST(Book, DamagedFilesAreRefused) {
+    const ScratchFolder scratch("dropstone-book");
+    const std::string good = scratch.path() + "/good.book";
+    const auto entries = provedentries();
+    ASSERT_EQ(Book::write(good, bookplies, entries), "");
+    const std::string bytes = slurp(good);
+    std::string version = bytes, checksum = bytes, order = bytes, plies = bytes, tail = bytes + "x";
+    version[8] = 2;
+    checksum[40 + 13] ^= 0x10;        // a score bit of the second entry
+    plies[12] = 50;
+    std::swap(order[40], order[48]);  // two entries swapped: also the checksum differs
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "not an opening book"},
+        {"text", "position 4453\n", "not an opening book"},
+        {"header", bytes.substr(0, 20), "truncated"},
+        {"cut", bytes.substr(0, bytes.size() - 3), "truncated"},
+        {"longer", tail, "longer than its entries"},
+        {"version", version, "format version 2, not 1"},
+        {"checksum", checksum, "checksum mismatch"},
+        {"plies", plies, "a disc count of 50"},
+        {"order", order, "checksum mismatch"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch.path() + "/" + c.name;
+        spit(path, c.content);
+        Book book;
+        EXPECT_EQ(book.load(path), c.reason) << c.name;
+        EXPECT_TRUE(book.empty()) << c.name;
+    }
+    Book book;
+    EXPECT_EQ(book.load(scratch.path() + "/missing"), "No such file or directory");
+    // A part is not a book, unless parts are asked for.
+    const std::string part = scratch.path() + "/part";
+    ASSERT_EQ(Book::write(part, bookplies, entries, 1, 3), "");
+    EXPECT_EQ(book.load(part), "a part of a book, not a whole book");
+    EXPECT_EQ(book.load(part, true), "");
+    EXPECT_EQ(book.shard(), 1);
+    EXPECT_EQ(book.shards(), 3);
+}
+
+TEST(Book, TheSolverAnswersFromItAndStopsThere) {
+    const ScratchFolder scratch("dropstone-book");
+    const std::string path = scratch.path() + "/part.book";
+    const auto entries = provedentries();
+    ASSERT_EQ(Book::write(path, bookplies, entries), "");
+    auto book = std::make_shared<Book>();
+    ASSERT_EQ(book->load(path), "");
+    Solver with({std::size_t{16} << 20, 1}), without({std::size_t{16} << 20, 1});
+    with.usebook(book);
+    // At the book's depth: no search at all, the book's move; before it: a search that ends there.
+    for (const Position& p : descendants(*Position::frommoves(root), bookplies)) {
+        const Result a = with.solve(p);
+        EXPECT_EQ(a.nodes, 0u);
+        EXPECT_EQ(a.bestmove, book->lookup(p)->move);
+        EXPECT_EQ(a.score, without.solve(p).score);
+    }
+    without.clear();
+    const Result a = with.solve(*Position::frommoves(root));
+    const Result b = without.solve(*Position::frommoves(root));
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_LT(a.nodes, b.nodes);
+    // A book of other positions changes nothing.
+    with.usebook(nullptr);
+    with.clear();
+    EXPECT_EQ(with.solve(*Position::frommoves(root)).nodes, b.nodes);
+}
+
+}  // namespace
