@@ -57,6 +57,18 @@ QPainterPath polygon(std::initializer_list<QPointF> points) {
     return path;
 }
 
+QPainterPath circle(QPointF centre, qreal radius) {
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+QPainterPath roundedbox(const QRectF& box) {
+    QPainterPath path;
+    path.addRoundedRect(box, 1, 1);
+    return path;
+}
+
 // The tray that Save and Load share.
 void tray(QPainter& p) {
     QPainterPath u;
@@ -74,14 +86,7 @@ void drawimage(QPainter& p, int image) {
     case 1: shape(p, polygon({{13.5, 8}, {3.5, 2.5}, {3.5, 13.5}}), bluefill()); break;   // forward
     case 2:                                                                               // play: "!"
         shape(p, polygon({{5.8, 1.5}, {10.2, 1.5}, {9, 9.5}, {7, 9.5}}), amberfill());
-        shape(
-            p,
-            [] {
-                QPainterPath d;
-                d.addEllipse(QPointF(8, 12.8), 1.9, 1.9);
-                return d;
-            }(),
-            amberfill());
+        shape(p, circle({8, 12.8}, 1.9), amberfill());
         break;
     case 3: {  // new game: the letter N
         QPainterPath n;
@@ -98,14 +103,7 @@ void drawimage(QPainter& p, int image) {
         q.arcTo(QRectF(4.6, 1.6, 7, 7), 180, -250);
         q.quadTo(8, 8.4, 8, 10);
         stroke(p, q, 2.2, bluefill(), Qt::FlatCap);
-        shape(
-            p,
-            [] {
-                QPainterPath d;
-                d.addEllipse(QPointF(8, 13.2), 1.5, 1.5);
-                return d;
-            }(),
-            bluefill());
+        shape(p, circle({8, 13.2}, 1.5), bluefill());
         break;
     }
     case 5:  // save: an arrow down into the tray
@@ -119,22 +117,8 @@ void drawimage(QPainter& p, int image) {
               amberfill());
         break;
     case 7:  // hint: a light bulb on its screw base
-        shape(
-            p,
-            [] {
-                QPainterPath b;
-                b.addEllipse(QPointF(8, 6.4), 5.4, 5.4);
-                return b;
-            }(),
-            amberfill());
-        shape(
-            p,
-            [] {
-                QPainterPath s;
-                s.addRoundedRect(QRectF(5.4, 10.6, 5.2, 4.2), 1, 1);
-                return s;
-            }(),
-            bluefill());
+        shape(p, circle({8, 6.4}, 5.4), amberfill());
+        shape(p, roundedbox(QRectF(5.4, 10.6, 5.2, 4.2)), bluefill());
         p.setPen(QPen(outline, 0.8));
         p.drawLine(QPointF(5.6, 12.7), QPointF(10.4, 12.7));
         break;
