@@ -224,6 +224,22 @@ TEST_F(FrontEnd, TheStatusBarFitsAtEveryWidthInEveryState) {
          },
          "Yellow to move — finding a hint", "Finding a hint", "Yellow to move — finding a hint"},
         {"two players", [] { oncommand(cmdtwoplayers); }, "Yellow to move", "Yellow to move", "Yellow to move"},
+        {"stopping",
+         [] {
+             oncommand(cmdinfinite);
+             oncommand(cmdplay);
+             oncommand(cmdnewgame);
+             oncommand(cmdplay);
+         },
+         "Yellow to move — engine thinking", "Thinking", "Yellow to move — engine thinking"},
+        {"loaded",
+         [] {
+             writefile("game.c4", "3 2 4 -1");
+             scripted::answerdialog("game.c4");
+             oncommand(cmdload);
+         },
+         "game.c4 loaded: 3 moves, Forward (→) replays them", "game.c4 loaded",
+         "game.c4 loaded: 3 moves, Forward (→) replays them"},
         {"four",
          [] {
              moves({0, 1, 0, 1, 0, 1, 0});
@@ -240,6 +256,9 @@ TEST_F(FrontEnd, TheStatusBarFitsAtEveryWidthInEveryState) {
         SCOPED_TRACE(c.state);
         oncommand(cmdnewgame);
         c.enter();
+        if (std::string(c.state) == "stopping") {
+            ASSERT_EQ(currentturn(), Turn::stopping);
+        }
         struct Width {
             int width;
             bool engineline;
