@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 PLAYDIR = $(BUILD)/play
 
-.PHONY: all deps configure build run test test-tsan test-asan bench check-solve install package fuzz clean
+.PHONY: all deps configure build run test test-tsan test-asan bench check-solve install package fuzz update-po clean
 
 all: build
 
@@ -80,6 +80,10 @@ install: build
 # from the environment is passed on (DEB_BUILD_OPTIONS=nocheck builds it without the tests).
 package: deps
 	@scripts/build-package $(BUILD)/package
+
+# The texts marked in the sources merged into po/*.po, for the translators (README, Translations).
+update-po: deps
+	@scripts/translations update
 
 clean:
 	rm -rf $(BUILD)

@@ -32,6 +32,14 @@ bool isfile(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
+// A folder that holds the game's catalogue for some language.
+bool holdscatalogue(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (isfile(it->path() / "LC_MESSAGES" / (std::string(appfolder) + ".mo"))) return true;
+    return false;
+}
+
 }  // namespace
 
 void choosefolders() {
@@ -77,4 +85,16 @@ std::string pagepath(const std::string& name) {
     for (const fs::path& folder : folders)
         if (isfile(folder / name)) return (folder / name).lexically_normal().string();
     return absolute(name);
+}
+
+std::string localefolder() {
+    std::vector<fs::path> folders;
+    const std::string program = executablefolder();
+    if (!program.empty()) {
+        folders.push_back(fs::path(program) / DROPSTONE_LOCALEFROMBIN);
+        folders.push_back(fs::path(program) / "locale");
+    }
+    for (const fs::path& folder : folders)
+        if (holdscatalogue(folder)) return folder.lexically_normal().string();
+    return DROPSTONE_LOCALEDIR;
 }

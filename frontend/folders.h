@@ -21,3 +21,7 @@ bool makefoldersfor(const std::string& file);
 // tree), the installed data folder and the XDG data folders that holds it; the current folder's
 // when none does.
 std::string pagepath(const std::string& name);
+// The folder of the message catalogues ("<folder>/de/LC_MESSAGES/dropstone.mo"): the first of the
+// locale folder as seen from the program's folder (../share/locale from games/) and "locale"
+// beside the program (a build tree) that holds a catalogue of the game, else the installed one.
+std::string localefolder();

@@ -6,9 +6,10 @@
 # Layers, top first. A file belongs to the module of its name (main.cpp to "main"); it may include
 # the headers of modules with a smaller number, its own header and the standard library; a file of
 # the front end also the engine's public header findmove.h, the board helpers' board.h (board/, the
-# floor below the front end and the tools, which includes nothing of ours), platform.h, resources.h
-# and the generated version.h. The services that only the tests use (testseam.h) are included by the
-# tests and by the Qt layer's qt/testseam.cpp alone, which only the tests link.
+# floor below the front end and the tools, which includes nothing of ours), platform.h, the
+# platform's language.h (the message catalogue), resources.h and the generated version.h. The
+# services that only the tests use (testseam.h) are included by the tests and by the Qt layer's
+# qt/testseam.cpp alone, which only the tests link.
 cmake_minimum_required(VERSION 3.25)
 
 set(board_layers board=1)
@@ -57,7 +58,7 @@ foreach(tree board engine frontend)
       endif()
       layerof(${tree}_layers ${header} below)
       if(below STREQUAL "")
-        if(tree STREQUAL "frontend" AND (header IN_LIST engine_public OR header MATCHES "^(board|platform|resources|version)$"))
+        if(tree STREQUAL "frontend" AND (header IN_LIST engine_public OR header MATCHES "^(board|platform|language|resources|version)$"))
           continue()
         endif()
         layerof(engine_layers ${header} engineheader)

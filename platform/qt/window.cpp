@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -20,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTranslator>
 #include <QUrl>
 #include <QSocketNotifier>
 #include <QWindow>
@@ -84,6 +87,11 @@ std::vector<std::string> platforminit(int argc, char** argv) {
     qInstallMessageHandler(toolkithandler);
     app->setApplicationName("Dropstone");
     app->setApplicationVersion(DROPSTONE_VERSION);
+    // Qt's own texts (the file dialogs, the boxes' buttons, key names) in the user's language,
+    // where the system has Qt's translations.
+    auto* qttexts = new QTranslator(app);
+    if (qttexts->load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qttexts);
     // Window managers and Wayland compositors match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(DROPSTONE_APPID);
     // The window's destruction handler decides when the loop ends.
