@@ -187,14 +187,13 @@ int Search::negamax(Node& node, int* rootmove) {
     const std::uint64_t before = nodes();
 
     // What each move is worth as far as the static checks and the table tell, before any search.
+    // A move they leave open can still reach the window (else they would have decided it).
     Node children[columns];
     int open[columns];
     int count = 0;
     int best = minscore - 1;  // the best value proved so far
     int bestmove = -1;
-    int ceiling = minscore;   // no move is worth more than this
     const auto decided = [&](int v, int c) {
-        ceiling = std::max(ceiling, v);
         if (v > best) {
             best = v;
             bestmove = c;
@@ -234,8 +233,6 @@ int Search::negamax(Node& node, int* rootmove) {
                 continue;
             }
         }
-        // The most this move can be worth, from our view.
-        ceiling = std::max(ceiling, child.flipped ? child.upper : -child.lower);
         int score = movescore(p, node.safe & columnmask(c), c, node.tablemove);
         if (jitter) {
             random = random * 1664525u + 1013904223u;
@@ -249,12 +246,6 @@ int Search::negamax(Node& node, int* rootmove) {
         }
         open[j] = c;
         scores[j] = score;
-    }
-    if (!cut && ceiling <= alpha) {
-        // No move can reach the window: the best of the bounds is the node's.
-        best = ceiling;
-        bestmove = -1;
-        searched = 0;
     }
     for (int i = 0; i < searched && !cut; ++i) {
         Node& child = children[open[i]];
