@@ -23,7 +23,7 @@ tree)
   DESTDIR=$tree "$cmake" --install "$build" --prefix /usr >/dev/null
   files=(
     $bindir/dropstone $bindir/dropstone-analyse
-    $datadir/help2.htm $datadir/dstutorial.htm $datadir/dropstone.css
+    $datadir/help2.htm $datadir/dstutorial.htm $datadir/dropstone.css $datadir/dropstone.book
     share/applications/$appid.desktop
     share/metainfo/$appid.metainfo.xml
     share/mime/packages/$appid.xml

@@ -188,4 +188,53 @@ TEST(Book, TheSolverAnswersFromItAndStopsThere) {
     EXPECT_EQ(with.solve(*Position::frommoves(root)).nodes, b.nodes);
 }
 
+// The book that is installed: every entry of it that is also in the published sets has the
+// published score, and positions drawn from it prove the same without it.
+std::shared_ptr<Book> installedbook() {
+    auto b = std::make_shared<Book>();
+    const std::string why = b->load(BOOKFILE);
+    EXPECT_EQ(why, "") << BOOKFILE;
+    return b;
+}
+
+TEST(InstalledBook, HoldsEveryPositionOfItsDepthWithThePublishedScores) {
+    const auto b = installedbook();
+    ASSERT_EQ(b->size(), Book::positionsat(b->plies()).size());
+    int checked = 0;
+    for (const char* set : {"Test_L1_R1", "Test_L1_R2", "Test_L1_R3"}) {
+        std::ifstream in(std::string(TESTDATA) + "/" + set);
+        std::string moves;
+        int score;
+        while (in >> moves >> score) {
+            if (static_cast<int>(moves.size()) != b->plies()) continue;
+            const auto e = b->lookup(*Position::frommoves(moves));
+            ASSERT_TRUE(e) << moves;
+            EXPECT_EQ(e->score, score) << set << ": " << moves;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// make check-solve: a hundred entries drawn at random, proved again without the book.
+TEST(InstalledBookSlow, AHundredEntriesProvedAgainAgree) {
+    const auto b = installedbook();
+    const auto positions = Book::positionsat(b->plies());
+    std::uint64_t state = 20261225;
+    std::vector<Position> drawn;
+    for (int i = 0; i < 100; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        drawn.push_back(positions[(state >> 33) % positions.size()]);
+    }
+    Solver solver({std::size_t{256} << 20, 0});
+    solver.solveeach(drawn, {}, [&](std::size_t i, const Result& r) {
+        const auto e = b->lookup(drawn[i]);
+        EXPECT_EQ(e->score, r.score) << i;
+        Position after = drawn[i];
+        after.playcolumn(e->move);
+        EXPECT_TRUE(after.lastmovewon() || after.full() || -Solver({std::size_t{16} << 20, 1}).solve(after).score == r.score)
+            << i;
+    });
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -65,7 +67,7 @@ TEST(Prove, BadPositionsAreSkippedAndOptionsChecked) {
 TEST(Prove, ASignalStopsAProofWithWhatItProved) {
     const ScratchFolder scratch("dropstone-prove");
     // The empty board (first player wins with the 41st disc: score 1) takes far longer than this.
-    Analyser a(scratch.path(), {"--prove", "--hash", "16", "-"}, "");
+    Analyser a(scratch.path(), {"--prove", "--no-book", "--hash", "16", "-"}, "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(a.pid, SIGINT);
     EXPECT_EQ(a.finish(), 130);
@@ -91,6 +93,83 @@ TEST(Prove, TheBenchEndsWithItsSignature) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(std::regex_search(r.out, std::regex("\nbench nodes [0-9]+ time [0-9.]+ knps [0-9]+ hash 64 MiB threads 2\n$")))
         << r.out;
+}
+
+// The book beside the built analyser (a copy of data/dropstone.book): 8 discs.
+const std::string book = std::string(ANALYSE).substr(0, std::string(ANALYSE).rfind('/')) + "/dropstone.book";
+
+TEST(Prove, TheBookAnswersAtItsDepthAndEndsTheSearchesBefore) {
+    // 8 discs: from the book, no node searched; the same without the book.
+    const Result at = analyse("--prove 12345671");
+    const Result without = analyse("--prove --no-book 12345671");
+    EXPECT_NE(at.out.find("nodes 0 time"), std::string::npos) << at.out;
+    EXPECT_EQ(lineswith(at.out, "score "), lineswith(without.out, "score "));
+    EXPECT_EQ(without.out.find("nodes 0 time"), std::string::npos) << without.out;
+    // The empty board: the first player wins with the 41st disc, proved down to the book.
+    const Result empty = analyse("--prove -");
+    EXPECT_EQ(withoutcounts(empty.out), "position -\nresult win on move 41\nscore 1\nbestmove 4\nnodes\n");
+}
+
+TEST(Prove, ADamagedBookIsRefusedAndTheProofsGoOn) {
+    const ScratchFolder scratch("dropstone-book");
+    const std::string bad = scratch.path() + "/bad.book";
+    std::ofstream(bad) << "DSTNBOOK and then nothing of a book\n";
+    const Result r = analyse("--prove --book " + bad + " 445566");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("dropstone-analyse: the opening book " + bad + ": truncated; proving without it"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("proving without it"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("result win on move 7"), std::string::npos) << r.out;
+    const Result missing = analyse("--prove --book " + scratch.path() + "/none 445566");
+    EXPECT_NE(missing.out.find("No such file or directory; proving without it"), std::string::npos) << missing.out;
+}
+
+TEST(Prove, BooksMadeInShardsWithGnuParallelAreTheBookOfOneRun) {
+    if (std::system("parallel --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+    const ScratchFolder scratch("dropstone-book");
+    const std::string d = scratch.path();
+    // A book of 7 discs, whose searches end at the 8 discs of the installed book.
+    const std::string make = std::string(ANALYSE) + " --make-book 7 --book " + book;
+    ASSERT_EQ(run(make + " -o " + d + "/one.book 2>&1").status, 0);
+    const Result shards = run("parallel --halt now,fail=1 " + make + " --shard {}/3 -o " + d + "/part{}.book ::: 1 2 3 2>&1");
+    ASSERT_EQ(shards.status, 0) << shards.out;
+    const Result merged = run(std::string(ANALYSE) + " --merge-book " + d + "/part1.book " + d + "/part3.book " + d +
+                              "/part2.book -o " + d + "/merged.book 2>&1");
+    ASSERT_EQ(merged.status, 0) << merged.out;
+    EXPECT_EQ(readfile(d + "/merged.book"), readfile(d + "/one.book"));
+    EXPECT_FALSE(readfile(d + "/one.book").empty());
+
+    // Parts that do not make a whole book are refused.
+    const Result short_ = run(std::string(ANALYSE) + " --merge-book " + d + "/part1.book " + d + "/part2.book -o " + d +
+                              "/short.book 2>&1");
+    EXPECT_EQ(short_.status, 1);
+    EXPECT_NE(short_.out.find("shard 3 of 3 is missing"), std::string::npos) << short_.out;
+    const Result twice = run(std::string(ANALYSE) + " --merge-book " + d + "/part1.book " + d + "/part1.book " + d +
+                             "/part2.book -o " + d + "/twice.book 2>&1");
+    EXPECT_NE(twice.out.find("shard 1 again"), std::string::npos) << twice.out;
+    EXPECT_NE(run("test -e " + d + "/short.book || test -e " + d + "/twice.book").status, 0);
+}
+
+TEST(Prove, AnInterruptedBookGoesOnWhereItStopped) {
+    const ScratchFolder scratch("dropstone-book");
+    const std::string d = scratch.path();
+    const std::string make = std::string(ANALYSE) + " --make-book 7 --book " + book + " --threads 1";
+    ASSERT_EQ(run(make + " -o " + d + "/whole.book 2>&1").status, 0);
+    // Interrupted once some positions are proved: the journal keeps them.
+    Analyser a(d, {"--make-book", "7", "--book", book, "--threads", "1", "-o", d + "/resumed.book"}, "");
+    for (int i = 0; i < 500 && readfile(d + "/resumed.book.journal").size() < 16 * 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(a.pid, SIGINT);
+    const int status = a.finish();
+    if (status == 0) GTEST_SKIP() << "the book was finished before the interruption";
+    EXPECT_EQ(status, 130);
+    EXPECT_NE(a.err().find("positions proved; the same command goes on from there"), std::string::npos) << a.err();
+    // A record cut short by the interruption is dropped, not taken for a proof.
+    std::ofstream(d + "/resumed.book.journal", std::ios::app | std::ios::binary) << "torn";
+    const Result again = run(make + " -o " + d + "/resumed.book 2>&1");
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_NE(again.out.find("resuming: "), std::string::npos) << again.out;
+    EXPECT_EQ(readfile(d + "/resumed.book"), readfile(d + "/whole.book"));
+    EXPECT_NE(run("test -e " + d + "/resumed.book.journal").status, 0);
 }
 
 }  // namespace
