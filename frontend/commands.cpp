@@ -2,10 +2,10 @@
 // The commands. Every command runs on the main thread; the engine thread only reads the settings.
 #include "commands.h"
 
-#include <cstdio>
 #include <string>
 
 #include "folders.h"
+#include "language.h"
 #include "platform.h"
 #include "render.h"
 #include "settings.h"
@@ -39,23 +39,41 @@ void setrandomize(int amount, int id) {
     for (int item : {cmdrandomnone, cmdrandomlittle, cmdrandomlot}) checkmenuitem(item, item == id);
 }
 
-// Opens target; on failure shows the message that begins with lead, with the result's reason.
-void opentarget(const std::string& target, const std::string& lead) {
+// The box's texts when a page or the homepage cannot be opened, by the desktop's result.
+struct OpenFailure {
+    const char* other;
+    const char* notfound;  // result 2
+    const char* noviewer;  // result 31
+};
+const OpenFailure pagefailure = {
+    // TRANSLATORS: a help page cannot be opened: %1 is its file's name, %2 the desktop's result.
+    N_("Dropstone could not open\nthe file %1\nError code %2"),
+    N_("Dropstone could not open\nthe file %1\nError code %2: File not found"),
+    N_("Dropstone could not open\nthe file %1\nError code %2: no .htm viewer configured"),
+};
+const OpenFailure sitefailure = {
+    // TRANSLATORS: the homepage cannot be opened: %1 is its address, %2 the desktop's result.
+    N_("Dropstone could not open the website \n%1\nError code %2"),
+    N_("Dropstone could not open the website \n%1\nError code %2: File not found"),
+    N_("Dropstone could not open the website \n%1\nError code %2: no .htm viewer configured"),
+};
+
+// Opens target; on failure shows the box of failure, which names it as shown.
+void opentarget(const std::string& target, const std::string& shown, const OpenFailure& failure) {
     const int result = opendocument(target.c_str());
     if (result > 31) return;
     // No program takes the page: the game shows it itself. A web address it cannot show.
     if (result == 31 && target.find("://") == std::string::npos && showhelpwindow(target.c_str())) return;
-    std::string text = lead + "\nError code " + std::to_string(result);
-    if (result == 2) text += ": File not found";
-    if (result == 31) text += ": no .htm viewer configured";
-    messagebox(text.c_str(), "Error !");
+    const char* text = result == 2 ? failure.notfound : result == 31 ? failure.noviewer : failure.other;
+    const std::string message = fillin(translate(text), {shown, std::to_string(result)});
+    // TRANSLATORS: the caption of the box that says a page could not be opened.
+    messagebox(message.c_str(), _("Error !"));
 }
 
 void about() {
     if (runaboutdialog() != -1) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "error code %i", lasterror());
-    messagebox(text, "Error");
+    // TRANSLATORS: the About box could not be shown; %1 is the system's error code.
+    messagebox(fillin(_("error code %1"), {std::to_string(lasterror())}).c_str(), _("Error"));
 }
 
 }  // namespace
@@ -98,7 +116,7 @@ void docommand(int id) {
     case cmdnewgame: newgame(); break;
     case cmdquit: postquit(0); break;
     case cmdplay: play(); break;
-    case cmdhelp: opentarget(pagepath(helppage), std::string("Dropstone could not open\nthe file ") + helppage); break;
+    case cmdhelp: opentarget(pagepath(helppage), helppage, pagefailure); break;
     case cmdabout: about(); break;
     case cmdoptionb: optionb = !optionb; break;
     case cmdrandomnone: setrandomize(0, id); break;
@@ -106,12 +124,8 @@ void docommand(int id) {
     case cmdrandomlot: setrandomize(16, id); break;
     case cmdtakeback: takeback(); break;
     case cmdforward: forward(); break;
-    case cmdhomepage:
-        opentarget(homepage(), "Dropstone could not open the website \n" + homepage());
-        break;
-    case cmdtutorial:
-        opentarget(pagepath(tutorialpage), std::string("Dropstone could not open\nthe file ") + tutorialpage);
-        break;
+    case cmdhomepage: opentarget(homepage(), homepage(), sitefailure); break;
+    case cmdtutorial: opentarget(pagepath(tutorialpage), tutorialpage, pagefailure); break;
     case cmdload: loadgame(); break;
     case cmdsave: savegame(); break;
     case cmdhint: hint(); break;

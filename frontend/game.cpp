@@ -25,18 +25,18 @@ int firstfree(const int list[boardcells]) {
 
 // The first of the moves up to limit that cannot be replayed from the empty board (into a full
 // column, or after a four), or -1; fault says why.
-int firstunplayable(const int list[boardcells], int limit, std::string& fault) {
+int firstunplayable(const int list[boardcells], int limit, SavedGameFault& fault) {
     int cells[boardcells] = {};
     int filled[boardcolumns] = {};
     for (int i = 0; i < limit; i++) {
         const int c = list[i];
         if (c < 0 || c >= boardcolumns) continue;  // never there: entries are checked when read
         if (filled[c] >= boardrows) {
-            fault = "move " + std::to_string(i + 1) + " goes into a full column";
+            fault = {SavedGameFault::fullcolumn, i + 1, ""};
             return i;
         }
         if (i > 0 && checkgameover(cells) == 1) {
-            fault = "the game is already over at move " + std::to_string(i);
+            fault = {SavedGameFault::alreadyover, i, ""};
             return i;
         }
         cells[cellat(c, filled[c]++)] = i % 2 == 0 ? 1 : -1;
@@ -130,22 +130,17 @@ std::string savedgametext() {
     // saved game always loads.
     int list[boardcells];
     std::memcpy(list, movelist, sizeof list);
-    std::string fault;
+    SavedGameFault fault;
     const int cut = firstunplayable(list, firstfree(list), fault);
     if (cut >= 0) list[cut] = -1;
     return formatsavedgame(list);
 }
 
-bool readsavedgame(const std::string& text, int entries[boardcells], int& limit, std::string& fault) {
+bool readsavedgame(const std::string& text, int entries[boardcells], int& limit, SavedGameFault& fault) {
     std::memcpy(entries, movelist, sizeof movelist);
-    if (parsesavedgame(text, entries, fault) < 0) {
-        fault = "is not a saved game:\n" + fault;
-        return false;
-    }
+    if (parsesavedgame(text, entries, fault) < 0) return false;
     limit = firstfree(entries);
-    if (firstunplayable(entries, limit, fault) < 0) return true;
-    fault = "cannot be replayed:\n" + fault;
-    return false;
+    return firstunplayable(entries, limit, fault) < 0;
 }
 
 void setmovelist(const int entries[boardcells], int limit) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board.h"
+#include "savedgame.h"
 
 extern int board[boardcells];      // cell (c, r) at cellat(c, r); +1 yellow, -1 red, 0 empty
 extern int heights[boardcolumns];
@@ -47,8 +48,8 @@ bool forwardmove();
 std::string savedgametext();
 // Reads a saved game's text without changing anything: entries receives the move list it gives
 // (entries the text does not reach keep the current list's) and limit its first -1 (42 when there
-// is none). False when the text is not a saved game or its moves cannot be replayed from the empty
-// board; fault then ends the sentence "The file NAME ...", as in "is not a saved game:\nit is empty".
-bool readsavedgame(const std::string& text, int entries[boardcells], int& limit, std::string& fault);
+// is none). False, with the fault, when the text is not a saved game or its moves cannot be
+// replayed from the empty board.
+bool readsavedgame(const std::string& text, int entries[boardcells], int& limit, SavedGameFault& fault);
 // The move list becomes entries, replaylimit limit and movecount 0; the board is to be empty.
 void setmovelist(const int entries[boardcells], int limit);

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "commands.h"
 #include "folders.h"
+#include "language.h"
 #include "render.h"
 #include "resources.h"
 #include "status.h"
@@ -21,28 +23,48 @@ inline constexpr int startupfilemessage = 2;  // onprivate code: load the file n
 
 std::string startupfile;  // named on the command line, loaded once the start-up's commands ran
 
-const char usage[] =
-    "Usage: dropstone [OPTION]... [FILE]\n"
-    "Play four in a row against the computer or against a second person.\n"
-    "FILE, a saved game (.c4), is loaded at the start as a file dropped on the window is.\n"
-    "\n"
-    "  -h, --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
-    "\n"
-    "The toolkit's own options, such as -platform offscreen, are taken as well.\n";
+void printusage(std::FILE* out) {
+    std::fputs(_("Usage: dropstone [OPTION]... [FILE]\n"
+                 "Play four in a row against the computer or against a second person.\n"
+                 "FILE, a saved game (.c4), is loaded at the start as a file dropped on the window is.\n"),
+               out);
+    std::fputs("\n", out);
+    // TRANSLATORS: the descriptions begin in one column; the options themselves stay as they are.
+    std::fputs(_("  -h, --help     display this help and exit\n"
+                 "      --version  output version information and exit\n"),
+               out);
+    std::fputs("\n", out);
+    std::fputs(_("The toolkit's own options, such as -platform offscreen, are taken as well.\n"), out);
+}
 
 void printfiles(std::FILE* out) {
     choosefolders();
-    std::fprintf(out, "\nFiles:\n");
-    std::fprintf(out, "  settings    %s\n", settingspath().c_str());
-    std::fprintf(out, "  options     %s\n", optionspath().c_str());
-    std::fprintf(out, "  search log  %s\n", searchlogpath().c_str());
-    std::fprintf(out, "  help page   %s\n", pagepath(helppage).c_str());
-    std::fprintf(out, "  tutorial    %s\n", pagepath(tutorialpage).c_str());
+    std::fputs("\n", out);
+    std::fputs(_("Files:\n"), out);
+    const std::pair<const char*, std::string> files[] = {
+        // TRANSLATORS: the files the game uses; %1 is the file's full name. The names begin in
+        // one column: pad the labels with spaces to the same width.
+        {_("  settings    %1\n"), settingspath()},
+        {_("  options     %1\n"), optionspath()},
+        {_("  search log  %1\n"), searchlogpath()},
+        {_("  help page   %1\n"), pagepath(helppage)},
+        {_("  tutorial    %1\n"), pagepath(tutorialpage)},
+    };
+    for (const auto& [label, name] : files) std::fputs(fillin(label, {name}).c_str(), out);
+}
+
+void printbugreport(std::FILE* out) {
+    std::fputs("\n", out);
+    // TRANSLATORS: the last lines of --help; %1 is the folder of the installed README.
+    std::fputs(fillin(_("Report bugs as the section \"Reporting bugs\" of the README says\n"
+                        "(README.md in %1 when installed).\n"),
+                      {installeddocfolder})
+                   .c_str(),
+               out);
 }
 
 int usageerror(const std::string& message) {
-    std::fprintf(stderr, "dropstone: %s\nTry 'dropstone --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "dropstone: %s\n%s\n", message.c_str(), _("Try 'dropstone --help' for more information."));
     return 2;
 }
 
@@ -78,7 +100,8 @@ Request readcommandline(const std::vector<std::string>& args, std::string& file,
         const std::string& arg = args[i];
         if (operands || arg.size() < 2 || arg[0] != '-') {
             if (!file.empty()) {
-                mistake = "extra operand '" + arg + "'";
+                // TRANSLATORS: a mistake on the command line; %1 is the word as given.
+                mistake = fillin(_("extra operand '%1'"), {arg});
                 return Request::mistake;
             }
             file = arg;
@@ -90,11 +113,11 @@ Request readcommandline(const std::vector<std::string>& args, std::string& file,
             return Request::version;
         } else if (const int kind = toolkitoption(arg)) {
             if (kind == 2 && ++i == args.size()) {
-                mistake = "option '" + arg + "' needs a value";
+                mistake = fillin(_("option '%1' needs a value"), {arg});
                 return Request::mistake;
             }
         } else {
-            mistake = "unknown option '" + arg + "'";
+            mistake = fillin(_("unknown option '%1'"), {arg});
             return Request::mistake;
         }
     }
@@ -127,7 +150,7 @@ Rect sizingrule(const Rect& proposed) {
 
 const char* tooltiptext(int id) {
     const CommandEntry* c = findcommand(id);
-    return c && c->image >= 0 ? c->tooltip : nullptr;
+    return c && c->image >= 0 ? translate(c->tooltip) : nullptr;
 }
 
 bool earlycommandline(int argc, char** argv, int& status) {
@@ -135,9 +158,9 @@ bool earlycommandline(int argc, char** argv, int& status) {
     switch (readcommandline(std::vector<std::string>(argv, argv + argc), file, mistake)) {
     case Request::play: return false;
     case Request::help:
-        std::fputs(usage, stdout);
+        printusage(stdout);
         printfiles(stdout);
-        std::printf("\n%s", bugreportnotice);
+        printbugreport(stdout);
         break;
     case Request::version: std::printf("dropstone %s\n%s", DROPSTONE_VERSION, copyrightnotice); break;
     case Request::mistake: status = usageerror(mistake); return true;
@@ -154,7 +177,8 @@ int programentry(const std::vector<std::string>& args) {
     screenw = screenwidth();
     screenh = screenheight();
     // The top centres a 362-pixel height, so the window sits 15 pixels below the centre.
-    if (!createmainwindow(windowtitle, (screenw - 352) / 2, (screenh - 362) / 2, 352, toolbarheight + 362)) return 0;
+    if (!createmainwindow(translate(windowtitle), (screenw - 352) / 2, (screenh - 362) / 2, 352, toolbarheight + 362))
+        return 0;
     loadaccelerators();
 
     int width = 0, height = 0;

@@ -32,7 +32,7 @@ std::string formatsavedgame(const int movelist[boardcells]) {
     return text;
 }
 
-int parsesavedgame(const std::string& text, int entries[boardcells], std::string& fault) {
+int parsesavedgame(const std::string& text, int entries[boardcells], SavedGameFault& fault) {
     int read[boardcells];
     int count = 0;
     std::size_t pos = 0;
@@ -44,21 +44,21 @@ int parsesavedgame(const std::string& text, int entries[boardcells], std::string
         const std::size_t start = pos;
         // A number must end at white space or at the end: "1,2" or "3a" is no list of numbers.
         if (!scaninteger(text, pos, value, &digits) || (pos < text.size() && !isspacechar(text[pos]))) {
-            fault = "it holds \"" + word(text, start) + "\" where a number should be";
+            fault = {SavedGameFault::notanumber, 0, word(text, start)};
             return -1;
         }
         if (count == boardcells) {
-            fault = "it holds more than " + std::to_string(boardcells) + " entries";
+            fault = {SavedGameFault::toomany, boardcells, ""};
             return -1;
         }
         if (value < -1 || value >= boardcolumns) {
-            fault = "its entry " + std::to_string(count + 1) + " holds " + digits + ", not a column 0 to 6 or -1";
+            fault = {SavedGameFault::notacolumn, count + 1, digits};
             return -1;
         }
         read[count++] = static_cast<int>(value);
     }
     if (count == 0) {
-        fault = "it is empty";
+        fault = {SavedGameFault::empty, 0, ""};
         return -1;
     }
     for (int i = 0; i < count; i++) entries[i] = read[i];

@@ -14,6 +14,7 @@
 
 #include "falls.h"
 #include "game.h"
+#include "language.h"
 #include "platform.h"
 #include "render.h"
 #include "resources.h"
@@ -27,9 +28,12 @@ std::atomic<int> gamegeneration{0};
 
 namespace {
 
-const FileFilter savefilters[2] = {{"four in a row games *.c4", " *.c4"}, {" all files *.*", " *.*"}};
+// The file dialogs' filters: a description and its patterns.
+// TRANSLATORS: the file dialogs' filters; keep the patterns "*.c4" and "*.*".
+const char gamesfilter[] = N_("four in a row games *.c4");
+const char savefilterall[] = N_(" all files *.*");
 // A game saved under a name without ".c4" is found with the second.
-const FileFilter loadfilters[2] = {{"four in a row games *.c4", " *.c4"}, {"All files", "*"}};
+const char loadfilterall[] = N_("All files");
 
 // Main thread only.
 Turn turn = Turn::person;
@@ -178,33 +182,68 @@ int lastmovecell() {
 // A four stands on the board or the board is full: nothing more is played on it.
 bool gameisover() { return checkgameover(board) != 0; }
 
-const char* colourname(int colour) { return colour == 1 ? "Yellow" : "Red"; }
+// Whose turn it is, in the forms of the status bar, longest first: whole sentences for each colour
+// of the side to move, since the name of a colour may change the words around it.
+struct TurnWords {
+    const char* yellow[3];
+    const char* red[3];
+};
+constexpr TurnWords personwords = {
+    // TRANSLATORS: the status bar says whose turn it is in the longest of these forms that leaves
+    // room for the engine's line; each form is shorter than the one before it.
+    {N_("Yellow to move — you"), N_("Yellow: your move"), N_("Your move")},
+    {N_("Red to move — you"), N_("Red: your move"), N_("Your move")},
+};
+// TRANSLATORS: the two players at the same mouse: whose turn it is.
+constexpr TurnWords twoplayerwords = {{N_("Yellow to move")}, {N_("Red to move")}};
+constexpr TurnWords thinkingwords = {
+    // TRANSLATORS: the engine searches its move for the colour it plays (shorter forms follow).
+    {N_("Yellow to move — engine thinking"), N_("Yellow: engine thinking"), N_("Thinking")},
+    {N_("Red to move — engine thinking"), N_("Red: engine thinking"), N_("Thinking")},
+};
+constexpr TurnWords analysingwords = {
+    // TRANSLATORS: at the level Game Theoretic Values the engine finds the value of the position
+    // without playing.
+    {N_("Yellow to move — engine analysing"), N_("Yellow: engine analysing"), N_("Analysing")},
+    {N_("Red to move — engine analysing"), N_("Red: engine analysing"), N_("Analysing")},
+};
+constexpr TurnWords hintwords = {
+    // TRANSLATORS: the engine searches the move it would make for the person (Hint).
+    {N_("Yellow to move — finding a hint"), N_("Yellow: finding a hint"), N_("Finding a hint")},
+    {N_("Red to move — finding a hint"), N_("Red: finding a hint"), N_("Finding a hint")},
+};
+// TRANSLATORS: the end of a game, in the status bar.
+constexpr TurnWords winwords = {{N_("Yellow wins")}, {N_("Red wins")}};
 
-// text with "%1" replaced by first and "%2" by second: whole sentences with places for words.
-std::string fillin(const char* text, const std::string& first, const std::string& second = "") {
-    std::string s = text;
-    for (const auto& [mark, what] : {std::pair{"%1", &first}, std::pair{"%2", &second}}) {
-        const std::size_t at = s.find(mark);
-        if (at != std::string::npos) s.replace(at, 2, *what);
-    }
-    return s;
+std::vector<std::string> wordsfor(const TurnWords& words, int colour) {
+    std::vector<std::string> forms;
+    for (const char* text : colour == 1 ? words.yellow : words.red)
+        if (text) forms.emplace_back(translate(text));
+    return forms;
 }
 
 // The loaded game at its start, before anything was replayed or played.
 std::vector<std::string> loadedforms() {
-    const std::string n = std::to_string(loaded.moves);
-    if (loaded.moves == 0)
-        return {fillin("%1 loaded: it holds no moves", loaded.name), fillin("%1 loaded", loaded.name)};
-    if (loaded.moves == 1)
-        return {fillin("%1 loaded: 1 move, Forward (→) replays it", loaded.name),
-                fillin("%1 loaded: 1 move", loaded.name), fillin("%1 loaded", loaded.name)};
-    return {fillin("%1 loaded: %2 moves, Forward (→) replays them", loaded.name, n),
-            fillin("%1 loaded: %2 moves", loaded.name, n), fillin("%1 loaded", loaded.name)};
+    const std::string& name = loaded.name;
+    const unsigned long moves = static_cast<unsigned long>(loaded.moves);
+    const std::string n = std::to_string(moves);
+    // TRANSLATORS: a saved game was loaded; %1 is its file's name.
+    const std::string shortest = fillin(_("%1 loaded"), {name});
+    if (moves == 0) return {fillin(_("%1 loaded: it holds no moves"), {name}), shortest};
+    // TRANSLATORS: a saved game was loaded; %1 is its file's name, %2 its number of moves, which
+    // Forward (the arrow) replays one by one.
+    return {
+        fillin(P_("%1 loaded: %2 move, Forward (→) replays it", "%1 loaded: %2 moves, Forward (→) replays them", moves),
+               {name, n}),
+        fillin(P_("%1 loaded: %2 move", "%1 loaded: %2 moves", moves), {name, n}), shortest};
 }
 
 // The window's title names the loaded game after the program's own.
 void settitle() {
-    setwindowtitle(loaded.name.empty() ? windowtitle : fillin("%1 — %2", windowtitle, loaded.name).c_str());
+    const char* title = translate(windowtitle);
+    // TRANSLATORS: the window's title while a saved game is loaded: %1 is the program's title,
+    // %2 the game's file name.
+    setwindowtitle(loaded.name.empty() ? title : fillin(_("%1 — %2"), {title, loaded.name}).c_str());
 }
 
 // The record is no longer the loaded game: a new game, or the end of one.
@@ -221,22 +260,33 @@ std::string shownname(const std::string& path) {
 }
 
 // The engine's turn, for the colour it plays.
-std::vector<std::string> engineforms(const char* colour) {
-    if (analysismode)
-        return {fillin("%1 to move — engine analysing", colour), fillin("%1: engine analysing", colour), "Analysing"};
-    return {fillin("%1 to move — engine thinking", colour), fillin("%1: engine thinking", colour), "Thinking"};
+std::vector<std::string> engineforms(int colour) {
+    return wordsfor(analysismode ? analysingwords : thinkingwords, colour);
 }
 
 // The board for assistive technology: the discs of each column from the bottom, then the turn.
 std::string boarddescription() {
     std::string text;
     for (int c = 0; c < boardcolumns; c++) {
-        text += "Column " + std::to_string(c + 1) + ": ";
-        if (heights[c] == 0) text += "empty";
-        for (int r = 0; r < heights[c]; r++) text += std::string(r ? ", " : "") + (board[cellat(c, r)] == 1 ? "yellow" : "red");
-        text += ". ";
+        const std::string column = std::to_string(c + 1);
+        if (heights[c] == 0) {
+            // TRANSLATORS: the board told by a screen reader, a sentence for each column.
+            text += fillin(_("Column %1: empty."), {column});
+        } else {
+            std::string discs;
+            for (int r = 0; r < heights[c]; r++) {
+                // TRANSLATORS: the list of a column's discs from the bottom, as in "yellow, red".
+                if (r) discs += C_("list of discs", ", ");
+                discs += board[cellat(c, r)] == 1 ? C_("disc", "yellow") : C_("disc", "red");
+            }
+            // TRANSLATORS: %1 is the column's number, %2 its discs from the bottom ("yellow, red").
+            text += fillin(_("Column %1: %2."), {column, discs});
+        }
+        text += " ";
     }
-    return text + turntext() + ".";
+    // TRANSLATORS: the end of the board's description: whose turn it is (%1, as the status bar
+    // says it) as a sentence.
+    return text + fillin(C_("board description", "%1."), {turntext()});
 }
 
 // Play's second half, or a hint: the turn steps on (Play's makes the engine's colour the side to
@@ -259,7 +309,7 @@ void startsearch(TurnEvent event) {
         awaited = 0;
         step(TurnEvent::nothread);
         redraw(false);
-        messagebox("The engine could not be started.", "Error");
+        messagebox(_("The engine could not be started."), _("Error"));
         return;
     }
     redraw(false);
@@ -275,17 +325,51 @@ void announce(const char* text, const char* caption) {
     step(TurnEvent::boxclosed);
 }
 
+// The box's text when the file name holds no saved game, or one that cannot be replayed.
+std::string faulttext(const std::string& name, const SavedGameFault& fault) {
+    const std::string number = std::to_string(fault.number);
+    switch (fault.kind) {
+    case SavedGameFault::empty:
+        // TRANSLATORS: the file %1 is refused; the second line says why.
+        return fillin(_("The file %1 is not a saved game:\nit is empty."), {name});
+    case SavedGameFault::notanumber:
+        // TRANSLATORS: %2 is what the file holds there.
+        return fillin(_("The file %1 is not a saved game:\nit holds \"%2\" where a number should be."),
+                      {name, fault.found});
+    case SavedGameFault::toomany:
+        // TRANSLATORS: %2 is the most entries a saved game has, 42.
+        return fillin(P_("The file %1 is not a saved game:\nit holds more than %2 entry.",
+                         "The file %1 is not a saved game:\nit holds more than %2 entries.",
+                         static_cast<unsigned long>(fault.number)),
+                      {name, number});
+    case SavedGameFault::notacolumn:
+        // TRANSLATORS: %2 is the number of the entry in the file, %3 what it holds.
+        return fillin(_("The file %1 is not a saved game:\nits entry %2 holds %3, not a column 0 to 6 or -1."),
+                      {name, number, fault.found});
+    case SavedGameFault::fullcolumn:
+        // TRANSLATORS: %2 is the number of the move.
+        return fillin(_("The file %1 cannot be replayed:\nmove %2 goes into a full column."), {name, number});
+    case SavedGameFault::alreadyover:
+        // TRANSLATORS: %2 is the number of the move that ended the game.
+        return fillin(_("The file %1 cannot be replayed:\nthe game is already over at move %2."), {name, number});
+    case SavedGameFault::none: break;
+    }
+    return name;
+}
+
 // Load's steps after the file was chosen: read and check it, and only then replace the game.
 void loadfile(const std::string& name) {
     std::string text, reason;
     if (!readsmallfile(name, savedgamelimit, text, reason)) {
-        messagebox(("Dropstone could not load the file\n" + name + ":\n" + reason + ".").c_str(), "Load Game");
+        // TRANSLATORS: %1 is the file's full name, %2 why it could not be read.
+        messagebox(fillin(_("Dropstone could not load the file\n%1:\n%2."), {name, reason}).c_str(), _("Load Game"));
         return;
     }
     int entries[boardcells];
     int limit;
-    if (!readsavedgame(text, entries, limit, reason)) {
-        messagebox(("The file " + name + " " + reason + ".").c_str(), "Load Game");
+    SavedGameFault fault;
+    if (!readsavedgame(text, entries, limit, fault)) {
+        messagebox(faulttext(name, fault).c_str(), _("Load Game"));
         return;
     }
     resetgame();
@@ -336,27 +420,25 @@ void redraw(bool full) {
     drawboard(board, view, full);
     invalidatewindow();
     showturn(turnforms());
-    setboarddescription("Board", boarddescription().c_str());
+    setboarddescription(_("Board"), boarddescription().c_str());
 }
 
 std::vector<std::string> turnforms() {
     int four[4];
-    if (findfour(board, four)) return {fillin("%1 wins", colourname(board[four[0]]))};
-    if (checkgameover(board) == 2) return {"Draw"};
-    const char* person = colourname(humancolor);
+    if (findfour(board, four)) return wordsfor(winwords, board[four[0]]);
+    // TRANSLATORS: the end of a game in a full board without a four, in the status bar.
+    if (checkgameover(board) == 2) return {_("Draw")};
     switch (turn) {
-    case Turn::hint:
-        return {fillin("%1 to move — finding a hint", person), fillin("%1: finding a hint", person), "Finding a hint"};
-    case Turn::engine: return engineforms(colourname(computercolor));
+    case Turn::hint: return wordsfor(hintwords, humancolor);
+    case Turn::engine: return engineforms(computercolor);
     // Before Play has run, the person's move has already handed the turn (humancolor) on; while a
     // discarded search ends, the engine's turn waits for it.
     case Turn::playposted:
-    case Turn::stopping: return engineforms(person);
+    case Turn::stopping: return engineforms(humancolor);
     default: break;
     }
     if (!loaded.name.empty() && movecount == 0 && turn == Turn::person) return loadedforms();
-    if (twoplayers) return {fillin("%1 to move", person)};
-    return {fillin("%1 to move — you", person), fillin("%1: your move", person), "Your move"};
+    return wordsfor(twoplayers ? twoplayerwords : personwords, humancolor);
 }
 
 std::string turntext() { return turnforms().front(); }
@@ -411,16 +493,19 @@ void forward() {
 }
 
 void savegame() {
+    const FileFilter filters[2] = {{translate(gamesfilter), " *.c4"}, {translate(savefilterall), " *.*"}};
     std::string name;
-    if (!savefiledialog(savefilters, 2, name)) return;
+    if (!savefiledialog(filters, 2, name)) return;
     std::string reason;
+    // TRANSLATORS: %1 is the file's full name, %2 why it could not be written.
     if (!savefile(name, savedgametext(), reason))
-        messagebox(("Dropstone could not save the game in\n" + name + ":\n" + reason + ".").c_str(), "Save Game");
+        messagebox(fillin(_("Dropstone could not save the game in\n%1:\n%2."), {name, reason}).c_str(), _("Save Game"));
 }
 
 void loadgame() {
+    const FileFilter filters[2] = {{translate(gamesfilter), " *.c4"}, {translate(loadfilterall), "*"}};
     std::string name;
-    if (!openfiledialog(loadfilters, 2, name)) return;  // a cancelled dialog changes nothing
+    if (!openfiledialog(filters, 2, name)) return;  // a cancelled dialog changes nothing
     loadfile(name);
 }
 
@@ -448,17 +533,22 @@ void personmove(int column) {
     recordmove(column);
     if (replayable > 0 && !loaded.name.empty()) {
         // Nothing is asked; the new move takes the place of the rest of the loaded game.
-        const std::string n = std::to_string(replayable);
-        shownotice(replayable == 1 ? fillin("Rest of %1 dropped: 1 move.", loaded.name)
-                                   : fillin("Rest of %1 dropped: %2 moves.", loaded.name, n));
+        const unsigned long rest = static_cast<unsigned long>(replayable);
+        // TRANSLATORS: a move was made in a loaded game: the moves of the file (%1) that Forward
+        // would still have replayed, %2 of them, are dropped.
+        shownotice(fillin(P_("Rest of %1 dropped: %2 move.", "Rest of %1 dropped: %2 moves.", rest),
+                          {loaded.name, std::to_string(rest)}));
     }
     if (r == 1 || r == 2) {
         if (r == 2)
-            announce("draw", "game over");
+            // TRANSLATORS: the box at the end of a game in a full board, and its caption.
+            announce(_("draw"), _("game over"));
         else if (twoplayers)
-            announce("game over", "game over!");
+            // TRANSLATORS: the box at the end of a game of two players, and its caption.
+            announce(C_("two players", "game over"), _("game over!"));
         else
-            announce("I lose", "game over");
+            // TRANSLATORS: the engine speaks: the person won.
+            announce(_("I lose"), _("game over"));
         resetgame();
         startafresh();
         forgetloaded();
@@ -520,7 +610,9 @@ int threadsforsearch() {
 
 int callfindmove() {
     const double seconds = timelimit / 10.0;
-    setstatustext(statustext, "calling findmove");
+    // TRANSLATORS: the status bar while the engine starts its search; findmove is the name of its
+    // routine.
+    setstatustext(statustext, _("calling findmove"));
     const int win = searchwin, noise = randomize, b = optionb, analysis = analysismode;
     setsearchthreads(threadsforsearch());
     stopsearch = 0;
@@ -531,7 +623,8 @@ int callfindmove() {
     static std::string shownfault;
     if (!searchlogfault.empty() && searchlogfault != shownfault) {
         shownfault = searchlogfault;
-        setstatustext(statustext, ("search log not written: " + searchlogfault).c_str());
+        // TRANSLATORS: the search log cannot be written; %1 says why.
+        setstatustext(statustext, fillin(_("search log not written: %1"), {searchlogfault}).c_str());
     }
     return column;
 }
@@ -559,7 +652,8 @@ void playenginemove(int column) {
     if (r != -1) recordmove(column);
     step(TurnEvent::enginemoved);
     if (r == 1 || r == 2) {
-        announce(r == 1 ? "I win" : "draw", "game over");
+        // TRANSLATORS: the engine speaks: it won.
+        announce(r == 1 ? _("I win") : _("draw"), _("game over"));
         resetgame();
         startafresh();  // movelist keeps the finished game, so it can still be saved
         forgetloaded();

@@ -15,13 +15,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "language.h"
 #include "platform.h"
 
 namespace {
 
 std::string errnotext(int code) { return std::strerror(code); }
 
-const char notregular[] = "it is not a regular file";
+// TRANSLATORS: why a file could not be read or written; it ends a sentence that names the file.
+const char notregular[] = N_("it is not a regular file");
 
 std::string folderof(const std::string& file) {
     const std::size_t slash = file.find_last_of('/');
@@ -154,13 +156,13 @@ bool savefile(const std::string& name, const std::string& contents, std::string&
     // Through a link, the file it names is replaced (or made) and the link stays.
     std::string target;
     if (!linktarget(name, target)) {
-        reason = errno == ELOOP ? "it is a loop of symbolic links" : errnotext(errno);
+        reason = errno == ELOOP ? _("it is a loop of symbolic links") : errnotext(errno);
         return false;
     }
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
-        reason = notregular;
+        reason = translate(notregular);
         return false;
     }
     if (exists && access(target.c_str(), W_OK) != 0) {
@@ -172,7 +174,8 @@ bool savefile(const std::string& name, const std::string& contents, std::string&
     std::string temp;
     const int fd = opennew(folder, temp);
     if (fd < 0) {
-        reason = "no new file can be made in its folder: " + errnotext(errno);
+        // TRANSLATORS: %1 is the system's reason.
+        reason = fillin(_("no new file can be made in its folder: %1"), {errnotext(errno)});
         return false;
     }
     if (exists) {
@@ -215,7 +218,7 @@ bool readsmallfile(const std::string& name, std::size_t limit, std::string& cont
     }
     // A FIFO, a device or a folder is never opened; the second test catches one swapped in since.
     if (!S_ISREG(st.st_mode)) {
-        reason = notregular;
+        reason = translate(notregular);
         return false;
     }
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -225,10 +228,11 @@ bool readsmallfile(const std::string& name, std::size_t limit, std::string& cont
     }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        reason = notregular;
+        reason = translate(notregular);
         return false;
     }
-    const std::string toolarge = "it is larger than " + std::to_string(limit) + " bytes";
+    const std::string toolarge =
+        fillin(P_("it is larger than %1 byte", "it is larger than %1 bytes", limit), {std::to_string(limit)});
     if (static_cast<unsigned long long>(st.st_size) > limit) {
         close(fd);
         reason = toolarge;

@@ -1,37 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command table, the menu, the accelerator table, the toolbar layout and the About dialog,
-// each listed once: the menu bar, the keys, the buttons and the dialog are built from these.
+// each listed once: the menu bar, the keys, the buttons and the dialog are built from these. Their
+// texts are in English, marked for translation; they are translated where they are shown.
 #include "resources.h"
 
+#include "language.h"
+
 const CommandEntry commandtable[] = {
-    {cmdnewgame, "&New Game", 3, "New Game"},
-    {cmdquit, "&Quit", -1, nullptr},
-    {cmdbeginner, "Beginner", -1, nullptr},
-    {cmdintermediate, "Intermediate", -1, nullptr},
-    {cmdexpert, "Expert", -1, nullptr},
-    {cmdplay, "&Play", 2, "Play"},
-    {cmdhelp, "&Help", 4, "Help"},
-    {cmdabout, "&About", -1, nullptr},
-    {cmdmaster, "Master", -1, nullptr},
+    // TRANSLATORS: the menu items and the toolbar's tooltips. "&" marks the letter that opens an
+    // item from its open menu; keep one in each text that has one.
+    {cmdnewgame, N_("&New Game"), 3, N_("New Game")},
+    {cmdquit, N_("&Quit"), -1, nullptr},
+    // TRANSLATORS: the levels of the engine's play, in Options > Levels, from the quickest.
+    {cmdbeginner, N_("Beginner"), -1, nullptr},
+    {cmdintermediate, N_("Intermediate"), -1, nullptr},
+    {cmdexpert, N_("Expert"), -1, nullptr},
+    // TRANSLATORS: the command that lets the engine make its move (at once while it thinks, or to
+    // open a game).
+    {cmdplay, N_("&Play"), 2, N_("Play")},
+    {cmdhelp, N_("&Help"), 4, N_("Help")},
+    {cmdabout, N_("&About"), -1, nullptr},
+    {cmdmaster, N_("Master"), -1, nullptr},
     {cmdoptionb, nullptr, -1, nullptr},  // the B key only
-    {cmdrandomnone, "don't", -1, nullptr},
-    {cmdrandomlittle, "a little", -1, nullptr},
-    {cmdrandomlot, "a lot", -1, nullptr},
-    {cmdtakeback, "Back \t<-", 0, "Take Back"},
-    {cmdforward, "Forward\t->", 1, "Forward"},
-    {cmdhomepage, "Dropstone Homepage", -1, nullptr},
-    {cmdtutorial, "Dropstone Tutorial", -1, nullptr},
-    {cmdanalysis, "Game Theoretic Values", -1, nullptr},
-    {cmdload, "Load Game", 6, "Load Game"},
-    {cmdsave, "Save Game", 5, "Save Game"},
-    {cmdtwoplayers, "2 Players", -1, nullptr},
-    {cmdinfinite, "Infinite", -1, nullptr},
-    {cmdsearchwin, "Search Win", -1, nullptr},
-    {cmdhint, "&Hint", 7, "Hint"},
-    {cmdallcores, "Use all cores", -1, nullptr},
-    {cmdanimation, "Animation", -1, nullptr},
-    {cmdclassic, "Classic", -1, nullptr},
-    {cmdhighcontrast, "High Contrast", -1, nullptr},
+    // TRANSLATORS: the items of Options > Randomize: how much chance the engine's play has (none,
+    // a little, a lot).
+    {cmdrandomnone, N_("don't"), -1, nullptr},
+    {cmdrandomlittle, N_("a little"), -1, nullptr},
+    {cmdrandomlot, N_("a lot"), -1, nullptr},
+    // TRANSLATORS: take back the last move; "\t<-" is the key written beside the item.
+    {cmdtakeback, N_("Back \t<-"), 0, N_("Take Back")},
+    // TRANSLATORS: replay the move taken back; "\t->" is the key written beside the item.
+    {cmdforward, N_("Forward\t->"), 1, N_("Forward")},
+    {cmdhomepage, N_("Dropstone Homepage"), -1, nullptr},
+    {cmdtutorial, N_("Dropstone Tutorial"), -1, nullptr},
+    // TRANSLATORS: a level: the engine does not play, it shows the exact value of each position.
+    {cmdanalysis, N_("Game Theoretic Values"), -1, nullptr},
+    {cmdload, N_("Load Game"), 6, N_("Load Game")},
+    {cmdsave, N_("Save Game"), 5, N_("Save Game")},
+    // TRANSLATORS: two people play each other at the same mouse.
+    {cmdtwoplayers, N_("2 Players"), -1, nullptr},
+    // TRANSLATORS: a level: the engine searches until the result of the game is proven.
+    {cmdinfinite, N_("Infinite"), -1, nullptr},
+    // TRANSLATORS: a level: the engine searches until it finds a forced win.
+    {cmdsearchwin, N_("Search Win"), -1, nullptr},
+    // TRANSLATORS: the engine shows the move it would make for the person.
+    {cmdhint, N_("&Hint"), 7, N_("Hint")},
+    // TRANSLATORS: the processor cores of the machine, for the levels that search until proven.
+    {cmdallcores, N_("Use all cores"), -1, nullptr},
+    // TRANSLATORS: the item that lets dropped discs fall into place.
+    {cmdanimation, N_("Animation"), -1, nullptr},
+    // TRANSLATORS: the items of Options > Board Colours.
+    {cmdclassic, N_("Classic"), -1, nullptr},
+    {cmdhighcontrast, N_("High Contrast"), -1, nullptr},
     {cmdcolumn1 + 0, nullptr, -1, nullptr},  // the keys 1 to 7
     {cmdcolumn1 + 1, nullptr, -1, nullptr},
     {cmdcolumn1 + 2, nullptr, -1, nullptr},
@@ -48,18 +68,21 @@ const CommandEntry* findcommand(int id) {
 }
 
 const MenuItem connect4menu[] = {
-    {0, "&File", 0},
+    // TRANSLATORS: the menus of the menu bar and their submenus. "&" marks the letter that opens a
+    // menu with Alt; the four of the menu bar need four different letters.
+    {0, N_("&File"), 0},
     {1, nullptr, cmdsave},
     {1, nullptr, cmdload},
     {1, nullptr, cmdquit},
-    {0, "&Command", 0},
+    // TRANSLATORS: the menu of the game's commands: New Game, Back, Forward, Play, Hint.
+    {0, N_("&Command"), 0},
     {1, nullptr, cmdnewgame},
     {1, nullptr, cmdtakeback},
     {1, nullptr, cmdforward},
     {1, nullptr, cmdplay},
     {1, nullptr, cmdhint},
-    {0, "&Options", 0},
-    {1, "Levels", 0},
+    {0, N_("&Options"), 0},
+    {1, N_("Levels"), 0},
     {2, nullptr, cmdbeginner},
     {2, nullptr, cmdintermediate},
     {2, nullptr, cmdexpert},
@@ -70,14 +93,15 @@ const MenuItem connect4menu[] = {
     {1, nullptr, cmdtwoplayers},
     {1, nullptr, cmdallcores},
     {1, nullptr, cmdanimation},
-    {1, "Board Colours", 0},
+    {1, N_("Board Colours"), 0},
     {2, nullptr, cmdclassic},
     {2, nullptr, cmdhighcontrast},
-    {1, "Randomize", 0},
+    // TRANSLATORS: the submenu of how much chance the engine's play has.
+    {1, N_("Randomize"), 0},
     {2, nullptr, cmdrandomnone},
     {2, nullptr, cmdrandomlittle},
     {2, nullptr, cmdrandomlot},
-    {0, "&Help", 0},
+    {0, N_("&Help"), 0},
     {1, nullptr, cmdhelp},
     {1, nullptr, cmdhomepage},
     {1, nullptr, cmdtutorial},
@@ -131,26 +155,28 @@ const ToolbarSlot toolbarlayout[] = {
 const int toolbarslotcount = sizeof toolbarlayout / sizeof toolbarlayout[0];
 
 static const DialogControl aboutcontrols[] = {
-    {ControlKind::pushbutton, 1, 48, 184, 50, 14, "OK"},
+    {ControlKind::pushbutton, 1, 48, 184, 50, 14, N_("OK")},
     {ControlKind::statictext, 102, 8, 64, 136, 112,
-     "Dropstone for Windows 2.0\n"
-     "\n"
-     "Four in a row against the computer.\n"
-     "\n"
-     "The engine: alpha-beta search under\n"
-     "iterative deepening, threat squares\n"
-     "of both sides, a transposition table\n"
-     "and an evaluation by who fills the\n"
-     "board last.\n"
-     "\n"
-     "Yellow moves first. Have fun!\n"
-     "\n"
-     "Free software under the GNU GPL,\n"
-     "version 3 or later."},
+     // TRANSLATORS: the About box's text. Its lines are kept as written: at most about 36
+     // characters each and 14 lines, or the box grows to hold them.
+     N_("Dropstone for Windows 2.0\n"
+        "\n"
+        "Four in a row against the computer.\n"
+        "\n"
+        "The engine: alpha-beta search under\n"
+        "iterative deepening, threat squares\n"
+        "of both sides, a transposition table\n"
+        "and an evaluation by who fills the\n"
+        "board last.\n"
+        "\n"
+        "Yellow moves first. Have fun!\n"
+        "\n"
+        "Free software under the GNU GPL,\n"
+        "version 3 or later.")},
     {ControlKind::picture, -1, 8, 8, 133, 49, "1"},
 };
 
 const DialogTemplate c4about = {
-    "About Dropstone", 78, 43, 149, 204, "MS Sans Serif", 8,
+    N_("About Dropstone"), 78, 43, 149, 204, "MS Sans Serif", 8,
     aboutcontrols, sizeof aboutcontrols / sizeof aboutcontrols[0],
 };

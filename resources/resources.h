@@ -5,8 +5,11 @@
 // layer includes those.
 #pragma once
 
-// The main window's title.
-inline constexpr char windowtitle[] = "Dropstone for Windows 2.0";
+#include "language.h"
+
+// The main window's title, in English (translate() it where it is shown).
+// TRANSLATORS: the main window's title, the program's name of old.
+inline constexpr char windowtitle[] = N_("Dropstone for Windows 2.0");
 
 // Every user action is one of these commands, whether it comes from the menu, a key, a toolbar
 // button or a posted message.

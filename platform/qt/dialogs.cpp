@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <algorithm>
+#include <climits>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -162,14 +163,23 @@ public:
         // Caption and close box only, as a dialog has.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
-        setWindowTitle(QString::fromUtf8(t.caption));
+        setWindowTitle(layer::translated(t.caption));
         setFont(QFont(QString::fromUtf8(t.font), t.pointsize));
         QFontMetrics fm(font());
         // Base units as the dialog's font gives them: average letter width and line height.
         basex = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
         basey = fm.height();
-        setFixedSize(dlux(t.cx), dluy(t.cy));
+        // A text longer than its box in the user's language widens and heightens the box and the
+        // dialog; the controls below it move down, and the buttons stay centred.
+        for (int i = 0; i < t.controlcount; i++) {
+            const DialogControl& c = t.controls[i];
+            if (c.kind != ControlKind::statictext) continue;
+            const QSize need = fm.size(0, layer::translated(c.text));
+            grown = grown.expandedTo(QSize(need.width() - dlux(c.cx), need.height() - dluy(c.cy)));
+            textbottom = std::min(textbottom, dluy(c.y + c.cy));
+        }
         for (int i = 0; i < t.controlcount; i++) addcontrol(t.controls[i]);
+        setFixedSize(dlux(t.cx) + grown.width(), dluy(t.cy) + grown.height());
     }
     int dlux(int d) const { return d * basex / 4; }
     int dluy(int d) const { return d * basey / 8; }
@@ -182,10 +192,12 @@ protected:
 private:
     void addcontrol(const DialogControl& c) {
         QRect box(dlux(c.x), dluy(c.y), dlux(c.cx), dluy(c.cy));
-        QString text = QString::fromUtf8(c.text);
+        const QString text = c.kind == ControlKind::picture ? QString::fromUtf8(c.text) : layer::translated(c.text);
+        if (box.top() >= textbottom) box.translate(0, grown.height());
         switch (c.kind) {
         case ControlKind::pushbutton: {
             auto* b = new QPushButton(text, this);
+            box.translate(grown.width() / 2, 0);
             b->setGeometry(box);
             b->setDefault(true);
             b->setFocus();
@@ -198,6 +210,7 @@ private:
             l->setTextFormat(Qt::PlainText);
             l->setWordWrap(false);
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            box.setSize(box.size() + grown);
             l->setGeometry(box);
             break;
         }
@@ -214,6 +227,8 @@ private:
         if (id == 1) done(0);
     }
     int basex = 1, basey = 1;
+    QSize grown{0, 0};         // what the texts in the user's language add to the template's size
+    int textbottom = INT_MAX;  // controls from here down move down by grown's height
 };
 
 int runaboutdialog() {

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "language.h"
 #include "layer.h"
 
 namespace {
@@ -23,16 +24,19 @@ public:
         browser->setOpenExternalLinks(true);
         auto* bar = new QToolBar;
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        QAction* back =
-            bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), "Back", browser, &QTextBrowser::backward);
-        QAction* forward =
-            bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), "Forward", browser, &QTextBrowser::forward);
-        bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this, &QWidget::close);
+        // TRANSLATORS: the help window's buttons: the page before, the page after, and closing it.
+        QAction* back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), layer::translated("Back"), browser,
+                                       &QTextBrowser::backward);
+        QAction* forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), layer::translated("Forward"),
+                                          browser, &QTextBrowser::forward);
+        bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), layer::translated("Close"), this,
+                       &QWidget::close);
         back->setEnabled(false);
         forward->setEnabled(false);
         connect(browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
         connect(browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-        connect(browser, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(browser->documentTitle()); });
+        connect(browser, &QTextBrowser::sourceChanged, this,
+                [this] { setWindowTitle(layer::translated(browser->documentTitle().toUtf8().constData())); });
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -44,6 +48,10 @@ public:
 };
 
 HelpWindow* helpwindow = nullptr;
+
+// The pages stay in English; the window's title, the page's title, is the user's language.
+// TRANSLATORS: the titles of the help pages, shown as the help window's title.
+[[maybe_unused]] const char* const pagetitles[] = {N_("Dropstone Help"), N_("Dropstone Tutorial")};
 
 // Beside the game's window, on the side with more room, and no narrower than a page reads well:
 // where the screen is too small for both, it covers the game's edge rather than the page's.

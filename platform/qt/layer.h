@@ -84,6 +84,10 @@ extern QStatusBar* statusbar;
 extern QPainter* paintpainter;  // the client's painter during onpaint, else null
 extern QHash<int, QAction*> menuitems;  // the menu's items by command id
 
+// A text of the program (UTF-8, in English) in the user's language; a text written in the call
+// is marked for translation as _() marks it.
+QString translated(const char* text);
+
 // Runs a command from the menu, a key, a button or a post.
 void dispatch(int id);
 // Sees every command before the front end does; returning false keeps it from running (tests).

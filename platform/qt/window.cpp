@@ -34,6 +34,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "language.h"
 #include "layer.h"
 #include "resources.h"
 
@@ -47,6 +48,8 @@ QStatusBar* statusbar = nullptr;
 QPainter* paintpainter = nullptr;
 QHash<int, QAction*> menuitems;
 bool (*commandfilter)(int) = nullptr;
+
+QString translated(const char* text) { return QString::fromUtf8(translate(text)); }
 
 void dispatch(int id) {
     if (commandfilter && !commandfilter(id)) return;
@@ -75,7 +78,7 @@ static void onstartupmessage(QtMsgType type, const QMessageLogContext& context, 
         if (toolkithandler) toolkithandler(type, context, text);
         return;
     }
-    std::fprintf(stderr, "dropstone: the window system could not be started (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+    std::fprintf(stderr, "dropstone: %s\n", _("the window system could not be started (is DISPLAY or WAYLAND_DISPLAY set?)"));
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -132,7 +135,7 @@ ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the bitmap covers everything: no erasing
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);  // the column under the pointer is shown
-    setAccessibleName("Board");
+    setAccessibleName(translated("Board"));
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* e) {
@@ -286,7 +289,7 @@ static void buildmenu(QMenuBar* bar) {
     for (int i = 0; i < connect4menucount; i++) {
         const MenuItem& m = connect4menu[i];
         open.resize(m.depth);
-        QString text = QString::fromUtf8(menutext(m));
+        QString text = translated(menutext(m));
         if (m.command == 0) {
             QMenu* popup = m.depth == 0 ? bar->addMenu(text) : open.back()->addMenu(text);
             open.push_back(popup);

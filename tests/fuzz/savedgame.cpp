@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(cells, board, sizeof cells);
 
     int entries[boardcells], limit = -1;
-    std::string fault;
+    SavedGameFault fault;
     const bool accepted = readsavedgame(text, entries, limit, fault);
     // Reading changes nothing, accepted or not.
     check(std::memcmp(before, movelist, sizeof before) == 0 && std::memcmp(cells, board, sizeof cells) == 0);
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool wellformed = looksvalid(text, model, count);
     check(accepted == (wellformed && replays(model)));
     if (!accepted) {
-        check(!fault.empty());
+        check(fault.kind != SavedGameFault::none);
         return 0;
     }
     check(std::memcmp(model, entries, sizeof model) == 0);
