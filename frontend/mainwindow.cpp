@@ -245,6 +245,8 @@ void ontimer(int id) {
 
 const char* ontooltip(int id) { return tooltiptext(id); }
 
+const char* onboardtooltip(int, int) { return nullptr; }
+
 void oncommand(int id) { docommand(id & 0xFFFF); }
 
 void onleftbutton(int x, int y) { leftbutton(x, y); }

@@ -146,6 +146,9 @@ void patternfill(Bitmap* b, const Rect& r);
 void ellipse(Bitmap* b, const Rect& box);
 // A circle's outline of the given thickness inside the box, in colour; the inside is left alone.
 void ring(Bitmap* b, const Rect& box, Colour colour, int thickness);
+// One line of text in colour, in a bold face, centred in the box: its capitals as tall as the box,
+// or smaller where the text would be wider than the box. Nothing lands outside the box.
+void drawtext(Bitmap* b, const Rect& box, const char* text, Colour colour);
 // Copies width x height pixels from (0, 0) of the bitmap to (0, 0) of the client area (paint).
 void blitbitmap(Bitmap* b, int width, int height);
 
@@ -183,6 +186,10 @@ std::string executablefolder();
 bool startthread(void (*proc)());
 void jointhread();
 bool threadrunning();
+// One more thread of the same kind, apart from that worker, for work in the background that lasts
+// as long as the front end wants (any number of tasks). joinbackground waits for it to end.
+bool startbackground(void (*proc)());
+void joinbackground();
 
 // ---- Handlers the front end provides (frontend/mainwindow.cpp) ----------------------------
 
@@ -198,4 +205,5 @@ void onmousemove(int x, int y);             // the pointer moved over the client
 void onmouseleave();                        // the pointer left it
 void ondroppedfiles(const std::vector<std::string>& names);
 const char* ontooltip(int id);              // text for a toolbar button, or nullptr
+const char* onboardtooltip(int x, int y);   // text for the board at a point of the client area, or nullptr
 void onprivate(int code, std::int64_t value);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Threads of the platform layer: one worker at a time on a std::thread at below-normal priority.
+// Threads of the platform layer: one worker at a time on a std::thread at below-normal priority,
+// and one thread for work in the background.
 // Free of Qt, so the Qt layer and the scripted test layer share it.
 #include <atomic>
 #include <system_error>
@@ -22,6 +23,7 @@ struct Worker {
 };
 
 Worker worker;
+Worker background;
 // Cleared by the worker as its last act. Only its own value is read on the strength of it: whoever
 // uses the worker's results joins it first, and the join orders them.
 std::atomic<bool> running{false};
@@ -57,3 +59,21 @@ void jointhread() {
 }
 
 bool threadrunning() { return running; }
+
+bool startbackground(void (*proc)()) {
+    if (background.thread.joinable()) background.thread.join();
+    try {
+        background.thread = std::thread([proc] {
+            lowerpriority();
+            proc();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void joinbackground() {
+    if (background.thread.joinable() && background.thread.get_id() != std::this_thread::get_id())
+        background.thread.join();
+}

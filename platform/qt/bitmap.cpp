@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The off-screen bitmap: a QImage at the screen's device pixel ratio, so it stays sharp on a
-// scaled screen, with the selected brush, fills, outlined ellipses, rings, and the block copy into
-// the client area while it paints. All coordinates are the front end's (logical) pixels.
+// scaled screen, with the selected brush, fills, outlined ellipses, rings, text, and the block copy
+// into the client area while it paints. All coordinates are the front end's (logical) pixels.
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -60,6 +62,34 @@ void ring(Bitmap* b, const Rect& box, Colour colour, int thickness) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(box.left + half, box.top + half, box.right - box.left - thickness,
                          box.bottom - box.top - thickness));
+}
+
+// The font is sized by its capitals, so that every text of the same box stands equally tall, an
+// ellipsis too; a text too wide for the box is made smaller. The capitals are centred.
+void drawtext(Bitmap* b, const Rect& box, const char* text, Colour colour) {
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    if (!b || !text || !*text || width < 2 || height < 2) return;
+    const QString s = QString::fromUtf8(text);
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    font.setPixelSize(100);
+    const QFontMetricsF big(font, &b->image);
+    const qreal capitals = big.capHeight() > 0 ? big.capHeight() : big.ascent() * 0.7;
+    const QRectF ink = big.tightBoundingRect(s);
+    const qreal wide = std::max(ink.right(), big.horizontalAdvance(s)) - std::min<qreal>(0, ink.left());
+    const qreal scale = std::min(height / capitals, wide > 0 ? width / wide : height / capitals);
+    font.setPixelSize(std::max(1, (int)std::floor(100 * scale)));
+    const QFontMetricsF fm(font, &b->image);
+    const qreal cap = fm.capHeight() > 0 ? fm.capHeight() : fm.ascent() * 0.7;
+    const qreal x = box.left + (width - fm.horizontalAdvance(s)) / 2.0;
+    const qreal baseline = box.top + (height + cap) / 2.0;
+    QPainter p(&b->image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(QRect(box.left, box.top, width, height));
+    p.setFont(font);
+    p.setPen(qcolour(colour));
+    p.drawText(QPointF(x, baseline), s);
 }
 
 void blitbitmap(Bitmap* b, int width, int height) {

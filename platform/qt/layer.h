@@ -42,6 +42,7 @@ public:
     void placechildren();  // toolbar along the top edge, status bar along the bottom
 
 protected:
+    bool event(QEvent*) override;  // the board's tooltips
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;

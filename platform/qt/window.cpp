@@ -146,6 +146,19 @@ void ClientArea::mouseMoveEvent(QMouseEvent* e) {
 
 void ClientArea::leaveEvent(QEvent*) { onmouseleave(); }
 
+// A tooltip over the board is asked of the front end each time one is due; the bars keep theirs.
+bool ClientArea::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    auto* help = static_cast<QHelpEvent*>(e);
+    if (childAt(help->pos())) return QWidget::event(e);
+    const char* text = onboardtooltip(help->pos().x(), help->pos().y());
+    if (text && *text)
+        QToolTip::showText(help->globalPos(), QString::fromUtf8(text), this);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 void ClientArea::placechildren() {
     if (toolbar) toolbar->setGeometry(0, 0, width(), std::min(toolbar->sizeHint().height(), toolbarheight));
     if (statusbar) {

@@ -89,6 +89,7 @@ struct Bitmap {
     int height;
     Colour brush;
     std::vector<Colour> pixels;
+    std::vector<scripted::Text> texts;
 };
 
 namespace scripted {
@@ -165,6 +166,7 @@ std::string statusbartext(int part) {
 int statusbarsets() { return statussets; }
 std::vector<int> statusbarparts() { return partedges; }
 std::string windowtitle() { return titletext; }
+std::vector<Text> texts(const Bitmap* b) { return b ? b->texts : std::vector<Text>{}; }
 
 void setclientsize(int width, int height) {
     clientw = width;
@@ -328,7 +330,7 @@ int lasterror() { return scripted::lasterrorcode; }
 // ---- Off-screen bitmap --------------------------------------------------------------------
 
 Bitmap* createbitmap(int width, int height) {
-    return new Bitmap{width, height, Colour{0, 0, 0}, std::vector<Colour>(static_cast<size_t>(width) * height, Colour{0, 0, 0})};
+    return new Bitmap{width, height, Colour{0, 0, 0}, std::vector<Colour>(static_cast<size_t>(width) * height, Colour{0, 0, 0}), {}};
 }
 void deletebitmap(Bitmap* b) { delete b; }
 void selectbrush(Bitmap* b, Colour brush) { b->brush = brush; }
@@ -337,9 +339,18 @@ namespace {
 void setpixel(Bitmap* b, int x, int y, Colour c) {
     if (x >= 0 && y >= 0 && x < b->width && y < b->height) b->pixels[static_cast<size_t>(y) * b->width + x] = c;
 }
+
+// Drawing over the middle of a text's box covers the text.
+void covertexts(Bitmap* b, const Rect& r) {
+    std::erase_if(b->texts, [&](const scripted::Text& t) {
+        const int x = (t.box.left + t.box.right) / 2, y = (t.box.top + t.box.bottom) / 2;
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    });
+}
 }  // namespace
 
 void patternfill(Bitmap* b, const Rect& r) {
+    covertexts(b, r);
     for (int y = r.top; y < r.bottom; y++)
         for (int x = r.left; x < r.right; x++) setpixel(b, x, y, b->brush);
 }
@@ -348,6 +359,7 @@ void ellipse(Bitmap* b, const Rect& box) {
     const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
     const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
     if (rx <= 0 || ry <= 0) return;
+    covertexts(b, box);
     // A pixel belongs to the ellipse when its centre does; it is outline when a 4-neighbour does not.
     auto inside = [&](int x, int y) {
         const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
@@ -372,6 +384,19 @@ void ring(Bitmap* b, const Rect& box, Colour colour, int thickness) {
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
             if (d <= outer && d > inner) setpixel(b, x, y, colour);
         }
+}
+
+void drawtext(Bitmap* b, const Rect& box, const char* text, Colour colour) {
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    if (!b || !text || !*text || width < 2 || height < 2) return;
+    const int w = std::min(width, 6 * static_cast<int>(std::string(text).size())), h = std::max(1, height / 3);
+    const int x = box.left + (width - w) / 2, y = box.top + (height - h) / 2;
+    for (int row = y; row < y + h; row++)
+        for (int column = x; column < x + w; column++) setpixel(b, column, row, colour);
+    std::erase_if(b->texts, [&](const scripted::Text& t) {
+        return t.box.left == box.left && t.box.top == box.top && t.box.right == box.right && t.box.bottom == box.bottom;
+    });
+    b->texts.push_back({box, text, colour});
 }
 
 void blitbitmap(Bitmap*, int, int) { blitcount++; }

@@ -27,6 +27,10 @@
 //                 (0 if none).
 //   Bitmap        a real pixel buffer: patternfill fills, ellipse fills the box by a simple
 //                 rasteriser and outlines it with 1-pixel black; blitbitmap counts its calls.
+//                 drawtext fills the middle of its box in the text's colour (a stand-in for the
+//                 letters: a third of the box's height, 6 pixels a byte wide, at most the box) and
+//                 keeps the text with its box; a fill or an ellipse over the middle of that box
+//                 takes it away again. texts(b) lists those still on the bitmap, oldest first.
 //   Timers        recorded in timers, never run; animates() is false: no frames are drawn.
 //   Screen        1024 x 768; statusbarheight 18; status bar text and part edges recorded;
 //                 statusbarwidth the client width; statustextwidth 6 pixels a byte; the board's
@@ -52,6 +56,12 @@ struct Box {
     std::string caption;
     bool endofgame = false;  // shown by endofgamebox, beside the board
     Rect board{0, 0, 0, 0};
+};
+
+struct Text {
+    Rect box;
+    std::string text;
+    Colour colour;
 };
 
 struct DialogCall {
@@ -89,6 +99,8 @@ std::string statusbartext(int part);
 int statusbarsets();
 // The right edges of the status bar's parts, as last set.
 std::vector<int> statusbarparts();
+// The texts on a bitmap, as drawtext left them.
+std::vector<Text> texts(const Bitmap* b);
 // The main window's title, as made or last set.
 std::string windowtitle();
 extern std::map<int, int> timers;  // running timers: id -> period

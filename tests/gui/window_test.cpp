@@ -599,6 +599,49 @@ TEST(Window, TheBoardIsDrawnAtTheScreensPixelRatio) {
     EXPECT_GE(inside, int((cell.right - cell.left - 4) * ratio));
 }
 
+// Text on the bitmap: in its colour and inside its box alone, its capitals as tall as the box, or
+// as wide as the box where the text is wide. Also on a screen scaled by two.
+TEST(Window, TextStandsInItsBoxInItsColour) {
+    const Colour green{60, 220, 100};
+    struct Case {
+        const char* text;
+        Rect box;
+        bool tall;  // fills the box's height; else its width
+    } cases[] = {
+        {"W5", {10, 10, 110, 40}, true},
+        {"L18", {130, 20, 160, 40}, false},
+        {"D", {10, 60, 60, 80}, true},
+        {"\u2026", {80, 60, 120, 80}, false},
+    };
+    for (const Case& c : cases) {
+        Bitmap* b = createbitmap(200, 100);
+        selectbrush(b, {0, 0, 0});
+        patternfill(b, {0, 0, 200, 100});
+        drawtext(b, c.box, c.text, green);
+        int top = 100, bottom = -1, left = 200, right = -1, outside = 0;
+        for (int y = 0; y < 100; y++)
+            for (int x = 0; x < 200; x++) {
+                const Colour p = bitmappixel(b, x, y);
+                if (p.green < 110) continue;  // the letters are antialiased: their cores only
+                const bool in = x >= c.box.left && x < c.box.right && y >= c.box.top && y < c.box.bottom;
+                if (!in) outside++;
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+        deletebitmap(b);
+        EXPECT_EQ(outside, 0) << c.text;
+        ASSERT_GE(bottom, top) << c.text << ": nothing drawn";
+        const int w = c.box.right - c.box.left, h = c.box.bottom - c.box.top;
+        if (c.tall) {
+            EXPECT_GE(bottom - top + 1, h * 8 / 10) << c.text;
+            EXPECT_LE(std::abs((top + bottom + 1) - (c.box.top + c.box.bottom)), 3) << c.text << ": centred";
+        } else if (std::string(c.text) != "\u2026") {
+            EXPECT_GE(right - left + 1, w * 7 / 10) << c.text;
+        }
+        EXPECT_LE(std::abs((left + right + 1) - (c.box.left + c.box.right)), 3) << c.text << ": centred";
+    }
+}
+
 TEST(Window, AboutClosesWithOkAndEnterOnly) {
     whenmodal([](QWidget* w) {
         auto* d = qobject_cast<QDialog*>(w);
