@@ -492,10 +492,11 @@ constexpr int statusgap = 6;
 QString layer::elidedstatus(const QString& text, const QFontMetrics& fm, int width) {
     if (fm.horizontalAdvance(text) <= width) return text;
     const QString ellipsis = QString::fromUtf8("…");
-    // At the end of a word, without the separator before it.
+    // At the end of a word, without the separator before it (a no-break space too, as French
+    // writes one before a colon).
     for (qsizetype end = text.lastIndexOf(' '); end > 0; end = text.lastIndexOf(' ', end - 1)) {
         QString head = text.left(end);
-        while (!head.isEmpty() && QString(" —:,").contains(head.back())) head.chop(1);
+        while (!head.isEmpty() && QString(" \u00a0—:,").contains(head.back())) head.chop(1);
         if (!head.isEmpty() && fm.horizontalAdvance(head + ellipsis) <= width) return head + ellipsis;
     }
     return fm.elidedText(text, Qt::ElideRight, width);  // one long word: cut in it, with the ellipsis

@@ -13,6 +13,9 @@ check() {  # what, then the test
   if ! "$@"; then echo "FAILED: $what"; fail=1; fi
 }
 export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+# The English texts, whatever the user's locale; LOCPATH (from the test) holds de_DE.UTF-8.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 out=$(env -u DISPLAY -u QT_QPA_PLATFORM "$game" --help 2>err); status=$?
 check "--help exits 0" test $status -eq 0
@@ -58,6 +61,24 @@ a.c4 b.c4|extra operand 'b.c4'
 -platform|option '-platform' needs a value
 -display :9 --help-me|unknown option '--help-me'
 EOF_CASES
+
+# In German: the usage, a mistake and the end of --help in the user's language, the file names
+# and the options as they are.
+if [ -e "${LOCPATH:-}/de_DE.UTF-8/LC_CTYPE" ]; then
+  out=$(LC_ALL=de_DE.UTF-8 nodisplay --help); status=$?
+  check "German --help exits 0" test $status -eq 0
+  check "German --help: the usage" test "$(head -n 1 <<<"$out")" = 'Aufruf: dropstone [OPTION]... [DATEI]'
+  check "German --help: the options" grep -q '^  -h, --help     diese Hilfe anzeigen und beenden$' <<<"$out"
+  check "German --help: the settings file" grep -q "^  Einstellungen   $work/config/dropstone/c4.ini\$" <<<"$out"
+  out=$(LC_ALL=de_DE.UTF-8 nodisplay --bogus 2>&1); status=$?
+  check "German mistake: status 2" test $status -eq 2
+  check "German mistake: named and pointed to --help" test "$out" = 'dropstone: unbekannte Option „--bogus“
+„dropstone --help“ liefert weitere Informationen.'
+  out=$(LC_ALL=de_DE.UTF-8 nodisplay --version | head -n 1)
+  check "German --version: the name and version" test "$out" = "dropstone 2.0"
+else
+  echo "SKIPPED: the German checks (no de_DE.UTF-8 under LOCPATH)"
+fi
 
 # The game without a display ends with a message, not the toolkit's abort.
 nodisplay 2>err; status=$?

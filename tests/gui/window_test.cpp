@@ -47,6 +47,7 @@
 #include "game.h"
 #include "layer.h"
 #include "mainwindow.h"
+#include "modal.h"
 #include "render.h"
 #include "turns.h"
 #include "resources.h"
@@ -55,11 +56,6 @@
 #include "testseam.h"
 
 using namespace layer;
-
-static bool waitfor(const std::function<bool()>& condition, int milliseconds = 3000) {
-    for (int t = 0; t < milliseconds && !condition(); t += 10) QTest::qWait(10);
-    return condition();
-}
 
 // Commands are recorded and kept from running while a Swallow lives.
 static std::vector<int> seen;
@@ -74,23 +70,6 @@ struct Swallow {
     }
     ~Swallow() { commandfilter = nullptr; }
 };
-
-// Runs f on the modal dialog once it is up; the caller then opens the dialog.
-static void whenmodal(std::function<void(QWidget*)> f) {
-    // A timer of the application's polls until the dialog shows, then ends; nothing outlives the
-    // application, whether a dialog came or not.
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) return poll->setInterval(10);  // the first look comes at once, then every 10 ms
-        poll->stop();
-        poll->deleteLater();
-        // A dialog that does not close when it should ends with 7, not with a hang.
-        if (auto* d = qobject_cast<QDialog*>(w)) QTimer::singleShot(5000, d, [d] { d->done(7); });
-        f(w);
-    });
-    poll->start(0);
-}
 
 // The colour at (x, y) in the client's coordinates, whatever the screen's pixel ratio.
 static QColor at(const QImage& image, int x, int y) {

@@ -4,9 +4,13 @@
 #   install_test.sh tree TREE CMAKE BUILD APPID   install BUILD into TREE and check its files
 #   install_test.sh CHECK TREE APPID              desktop-entry, metainfo, mime-type, analyser, game
 # BINDIR and DATADIR name the programs' and the help pages' folders below the prefix (games and
-# share/games/dropstone unless the build was configured otherwise).
+# share/games/dropstone unless the build was configured otherwise); LANGUAGES the languages of the
+# translations, LOCPATH the folder of the tests' locales.
 set -euo pipefail
 bindir=${BINDIR:-games} datadir=${DATADIR:-share/games/dropstone}
+# The texts checked are the English ones, whatever the user's locale.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # A check whose tool is missing is skipped (status 77), saying which package has it.
@@ -34,6 +38,7 @@ tree)
   )
   sizes=(16 22 24 32 48 64 128 256 512)
   for s in "${sizes[@]}"; do files+=("share/icons/hicolor/${s}x${s}/apps/$appid.png"); done
+  for lang in ${LANGUAGES:-}; do files+=("share/locale/$lang/LC_MESSAGES/dropstone.mo"); done
   for f in "${files[@]}"; do
     [ -s "$usr/$f" ] || fail "$f is not installed"
   done
@@ -59,6 +64,12 @@ desktop-entry)
   grep -qx "Icon=$appid" "$share/applications/$appid.desktop" || fail "the desktop entry names another icon"
   grep -qx 'Exec=dropstone %f' "$share/applications/$appid.desktop" || fail "the desktop entry opens no file"
   grep -qx 'StartupNotify=true' "$share/applications/$appid.desktop" || fail "the desktop entry has no startup notification"
+  # Every language's name, comment and keywords merged in.
+  for lang in ${LANGUAGES:-}; do
+    for key in Name GenericName Comment Keywords; do
+      grep -q "^$key\[$lang\]=." "$share/applications/$appid.desktop" || fail "the desktop entry has no $key[$lang]"
+    done
+  done
   ;;
 metainfo)
   appid=$3
@@ -75,6 +86,12 @@ metainfo)
   # Every release says what it brought.
   releases=$(grep -c '<release ' "$metainfo") described=$(grep -c '<release .*[^/]>$' "$metainfo")
   [ "$releases" -gt 0 ] && [ "$releases" -eq "$described" ] || fail "a release without a description"
+  # Every language's summary and description merged in.
+  for lang in ${LANGUAGES:-}; do
+    for element in summary p li; do
+      grep -q "<$element xml:lang=\"$lang\">" "$metainfo" || fail "the metainfo has no $element in $lang"
+    done
+  done
   ;;
 mime-type)
   appid=$3
@@ -150,6 +167,12 @@ game)
   [ "$status" -eq 0 ] || fail "the game ended with status $status on SIGTERM"
   [ -f "$XDG_CONFIG_HOME/dropstone/c4.ini" ] || fail "no c4.ini in \$XDG_CONFIG_HOME/dropstone"
   [ ! -e "$work/cwd/c4.ini" ] || fail "c4.ini written in the current folder"
+
+  # The installed game finds its installed catalogues, as seen from its own folder.
+  if [ -e "${LOCPATH:-}/de_DE.UTF-8/LC_CTYPE" ]; then
+    usage=$(cd "$work/cwd" && LC_ALL=de_DE.UTF-8 "$usr/$bindir/dropstone" --help | head -n 1)
+    [ "$usage" = "Aufruf: dropstone [OPTION]... [DATEI]" ] || fail "the installed game does not speak German: $usage"
+  fi
   ;;
 *)
   fail "unknown check $check"

@@ -1,14 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The message catalogue: places filled in, and the folder the game takes its catalogues from.
-#include <gtest/gtest.h>
-
+// The message catalogue: places filled in, the folder the game takes its catalogues from, each
+// language's catalogue as the build makes it, and the front end speaking German and French on the
+// scripted layer. Run with LOCPATH naming the locales of po/ (po/CMakeLists.txt).
 #include <filesystem>
 #include <fstream>
 
-#include "folders.h"
+#include "fixture.h"
 #include "language.h"
+#include "status.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The locale of the environment becomes locale, as a user's LC_ALL makes it.
+void speak(const char* locale, const char* language = nullptr) {
+    setenv("LC_ALL", locale, 1);
+    if (language) setenv("LANGUAGE", language, 1);
+    else unsetenv("LANGUAGE");
+    initlanguage(DROPSTONE_BUILD_LOCALEDIR);
+}
+
+bool localeexists(const char* locale) {
+    const char* folder = std::getenv("LOCPATH");
+    return folder && fs::exists(fs::path(folder) / locale / "LC_CTYPE");
+}
+
+}  // namespace
 
 TEST(Language, PlacesAreFilledInOnePass) {
     struct Case {
@@ -17,10 +35,10 @@ TEST(Language, PlacesAreFilledInOnePass) {
         const char* filled;
     } cases[] = {
         {"%1 loaded: %2 moves", {"game.c4", "3"}, "game.c4 loaded: 3 moves"},
-        {"%2 Züge in %1", {"game.c4", "3"}, "3 Züge in game.c4"},           // any order
-        {"%1 and %1", {"x"}, "x and x"},                                      // a place twice
+        {"%2 Züge in %1", {"game.c4", "3"}, "3 Züge in game.c4"},             // any order
+        {"%1 and %1", {"x"}, "x and x"},                                        // a place twice
         {"%1 loaded: %2 moves", {"a%2b.c4", "3"}, "a%2b.c4 loaded: 3 moves"},  // a value is not read again
-        {"%1 of %2", {"one"}, "one of %2"},                                   // a place without a value
+        {"%1 of %2", {"one"}, "one of %2"},                                     // a place without a value
         {"100% of %1, %0 and %", {"it"}, "100% of it, %0 and %"},
         {"", {"x"}, ""},
     };
@@ -28,12 +46,14 @@ TEST(Language, PlacesAreFilledInOnePass) {
 }
 
 TEST(Language, TextsWithoutATranslationAreReturnedAsWritten) {
+    speak("C.UTF-8");
     const char text[] = "Save Game";
     EXPECT_EQ(translate(text), text);
     EXPECT_STREQ(translatein("disc", "red"), "red");
     EXPECT_STREQ(translateplural("%1 move", "%1 moves", 1), "%1 move");
     EXPECT_STREQ(translateplural("%1 move", "%1 moves", 2), "%1 moves");
     EXPECT_STREQ(translate(""), "");
+    EXPECT_EQ(translate(nullptr), nullptr);
 }
 
 // A build tree keeps the catalogues in "locale" beside the program; an installed game in the
@@ -49,4 +69,148 @@ TEST(Language, CataloguesAreFoundWhereTheGameKeepsThem) {
     std::ofstream(built / "de" / "LC_MESSAGES" / "dropstone.mo") << "";
     EXPECT_EQ(localefolder(), built.string());
     fs::remove_all(built);
+}
+
+// Every language of po/LINGUAS is compiled where the game finds it, under the name the C library
+// looks for; LANGUAGE comes before the locale, as in every GNU program; a locale of another
+// character set still gets UTF-8.
+TEST(Language, EachLanguageSpeaksFromItsCatalogue) {
+    struct Case {
+        const char* locale;
+        const char* language;
+        const char* context;
+        const char* english;
+        const char* translated;
+    } cases[] = {
+        {"de_DE.UTF-8", nullptr, nullptr, "&New Game", "&Neues Spiel"},
+        {"de_DE.UTF-8", nullptr, "disc", "red", "rot"},
+        {"fr_FR.UTF-8", nullptr, nullptr, "Save Game", "Enregistrer la partie"},
+        {"es_ES.UTF-8", nullptr, nullptr, "Yellow wins", "Gana Amarillo"},
+        {"it_IT.UTF-8", nullptr, nullptr, "Load Game", "Carica partita"},
+        {"nl_NL.UTF-8", nullptr, nullptr, "Draw", "Gelijkspel"},
+        {"de_DE.UTF-8", "nl:de", nullptr, "Draw", "Gelijkspel"},
+        {"de_DE.ISO-8859-1", nullptr, nullptr, "About Dropstone", "Über Dropstone"},
+        {"C.UTF-8", nullptr, nullptr, "&New Game", "&New Game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        if (std::string(c.locale) != "C.UTF-8") {
+            ASSERT_TRUE(localeexists(c.locale)) << "no " << c.locale << " under LOCPATH";
+        }
+        speak(c.locale, c.language);
+        EXPECT_STREQ(c.context ? translatein(c.context, c.english) : translate(c.english), c.translated);
+    }
+    speak("C.UTF-8");
+}
+
+// The front end in German and French: whole sentences for each colour, plural forms, the boxes,
+// and the status bar laid out by the width of the text it shows.
+class Speaking : public FrontEnd {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(localeexists("de_DE.UTF-8") && localeexists("fr_FR.UTF-8")) << "no locales under LOCPATH";
+        speak("de_DE.UTF-8");
+        FrontEnd::SetUp();
+    }
+    void TearDown() override {
+        FrontEnd::TearDown();
+        speak("C.UTF-8");
+    }
+};
+
+TEST_F(Speaking, TheTurnIsAWholeSentenceForEachColour) {
+    EXPECT_EQ(turnforms(), (std::vector<std::string>{"Gelb am Zug — du", "Gelb: dein Zug", "Dein Zug"}));
+    oncommand(cmdtwoplayers);
+    onleftbutton(3 * 49 + 20, 100);
+    EXPECT_EQ(turnforms(), std::vector<std::string>{"Rot am Zug"});
+    EXPECT_EQ(scripted::statusbartext(1), "Rot am Zug");
+    EXPECT_EQ(scripted::boardaccessiblename(), "Spielbrett");
+    EXPECT_EQ(scripted::boarddescription(),
+              "Spalte 1: leer. Spalte 2: leer. Spalte 3: leer. Spalte 4: gelb. Spalte 5: leer. Spalte 6: leer. "
+              "Spalte 7: leer. Rot am Zug.");
+    oncommand(cmdtwoplayers);
+    speak("fr_FR.UTF-8");
+    oncommand(cmdnewgame);
+    EXPECT_EQ(turnforms(), (std::vector<std::string>{"Au tour de Jaune — vous", "Jaune\u00a0: à vous", "À vous"}));
+}
+
+// The number decides the form: German has one form for 1, French for 0 and 1.
+TEST_F(Speaking, NumbersTakeTheLanguagesPluralForm) {
+    writefile("one.c4", "3 -1");
+    writefile("three.c4", "3 2 4 -1");
+    struct Case {
+        const char* locale;
+        const char* file;
+        const char* turn;
+    } cases[] = {
+        {"de_DE.UTF-8", "one.c4", "one.c4 geladen: 1 Zug, Vorwärts (→) spielt ihn nach"},
+        {"de_DE.UTF-8", "three.c4", "three.c4 geladen: 3 Züge, Vorwärts (→) spielt sie nach"},
+        {"fr_FR.UTF-8", "one.c4", "one.c4 chargé\u00a0: 1 coup, Avancer (→) le rejoue"},
+        {"fr_FR.UTF-8", "three.c4", "three.c4 chargé\u00a0: 3 coups, Avancer (→) les rejoue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turn);
+        speak(c.locale);
+        scripted::answerdialog(c.file);
+        oncommand(cmdload);
+        EXPECT_EQ(turnforms().front(), c.turn);
+    }
+    speak("de_DE.UTF-8");
+    oncommand(cmdtwoplayers);
+    onleftbutton(0 * 49 + 20, 100);
+    EXPECT_EQ(scripted::statusbartext(0), "Rest von three.c4 verworfen: 3 Züge.");
+    oncommand(cmdtwoplayers);
+}
+
+TEST_F(Speaking, BoxesTitlesAndDialogsSpeakTheLanguage) {
+    writefile("good.c4", "3 -1");
+    scripted::answerdialog("good.c4");
+    oncommand(cmdload);
+    EXPECT_EQ(scripted::windowtitle(), "Dropstone für Windows 2.0 — good.c4");
+    scripted::clearlogs();
+    writefile("bad.c4", "4 2 x 3");
+    scripted::answerdialog("bad.c4");
+    oncommand(cmdload);
+    ASSERT_EQ(scripted::dialogs().size(), 1u);
+    EXPECT_EQ(scripted::dialogs()[0].filters[0].first, "Vier-gewinnt-Spiele *.c4");
+    EXPECT_EQ(scripted::dialogs()[0].filters[1].first, "Alle Dateien");
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].text,
+              "Die Datei bad.c4 ist kein gespeichertes Spiel:\nsie enthält „x“, wo eine Zahl stehen sollte.");
+    EXPECT_EQ(scripted::boxes()[0].caption, "Spiel laden");
+
+    scripted::clearlogs();
+    scripted::answeropen(2);
+    oncommand(cmdhelp);
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].text,
+              "Dropstone konnte\ndie Datei help2.htm nicht öffnen\nFehlercode 2: Datei nicht gefunden");
+    EXPECT_EQ(scripted::boxes()[0].caption, "Fehler!");
+
+    // A four of two players: the box of two players.
+    scripted::clearlogs();
+    oncommand(cmdtwoplayers);
+    for (int c : {0, 1, 0, 1, 0, 1, 0}) onleftbutton(c * 49 + 20, 100);
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].text, "Spiel vorbei");
+    EXPECT_EQ(scripted::boxes()[0].caption, "Spiel vorbei!");
+    oncommand(cmdtwoplayers);
+}
+
+// The turn's part is as wide as the translated text it shows (6 pixels a byte on this layer), and
+// the longest form that fits beside no engine line is the one shown.
+TEST_F(Speaking, TheStatusBarIsLaidOutForTheTranslatedText) {
+    const std::string longest = "Gelb am Zug — du";
+    for (int width : {600, 200, 100}) {
+        SCOPED_TRACE(width);
+        scripted::setclientsize(width, 346);
+        const std::vector<std::string> forms = turnforms();
+        const std::size_t form = fittingform(forms, 0, width);
+        EXPECT_EQ(scripted::statusbartext(1), forms[form]);
+        const int turn = 6 * static_cast<int>(forms[form].size());
+        EXPECT_EQ(scripted::statusbarparts().front(), std::max(0, width - turn));
+        if (6 * static_cast<int>(longest.size()) <= width) {
+            EXPECT_EQ(forms[form], longest);
+        }
+    }
 }
