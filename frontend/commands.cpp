@@ -58,7 +58,7 @@ const OpenFailure sitefailure = {
     N_("Dropstone could not open the website \n%1\nError code %2: no .htm viewer configured"),
 };
 
-// Opens target; on failure shows the box of failure, which names it as shown.
+// Opens target; where that fails, failure's box says so and names the target as shown.
 void opentarget(const std::string& target, const std::string& shown, const OpenFailure& failure) {
     const int result = opendocument(target.c_str());
     if (result > 31) return;
