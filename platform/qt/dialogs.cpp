@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, the Open and Save dialogs, opening documents and web addresses, and the About
 // dialog built from its template.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
@@ -31,11 +32,15 @@ constexpr int titlebarbuttons = 140;
 // What a window manager's frame adds to a box: its title bar and borders, before it is shown.
 constexpr QSize frameallowance(12, 36);
 
+// The width a window needs for its caption in a title bar, in the bold of font.
+static int captionwidth(QFont font, const QString& caption) {
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + titlebarbuttons;
+}
+
 // A message box at least as wide as its caption needs in a title bar.
 static void widentocaption(QMessageBox& box) {
-    QFont font = box.font();
-    font.setBold(true);
-    const int need = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + titlebarbuttons;
+    const int need = captionwidth(box.font(), box.windowTitle());
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
@@ -170,7 +175,8 @@ public:
         basex = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
         basey = fm.height();
         // A text longer than its box in the user's language widens and heightens the box and the
-        // dialog; the controls below it move down, and the buttons stay centred.
+        // dialog, and a caption longer than the title bar widens the dialog; the controls below a
+        // text move down, and the buttons stay centred.
         for (int i = 0; i < t.controlcount; i++) {
             const DialogControl& c = t.controls[i];
             if (c.kind != ControlKind::statictext) continue;
@@ -178,6 +184,7 @@ public:
             grown = grown.expandedTo(QSize(need.width() - dlux(c.cx), need.height() - dluy(c.cy)));
             textbottom = std::min(textbottom, dluy(c.y + c.cy));
         }
+        grown.setWidth(std::max(grown.width(), captionwidth(QApplication::font(), windowTitle()) - dlux(t.cx)));
         for (int i = 0; i < t.controlcount; i++) addcontrol(t.controls[i]);
         setFixedSize(dlux(t.cx) + grown.width(), dluy(t.cy) + grown.height());
     }

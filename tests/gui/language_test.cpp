@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <cstdlib>
 #include <fstream>
 
 #include "../scratchfolder.h"
@@ -75,13 +77,14 @@ TEST(German, TheOpenDialogIsQtsInGerman) {
     EXPECT_NE(buttons.find("Abbrechen"), std::string::npos) << buttons;
 }
 
-// English keeps the box of the template; the Italian text, two lines longer, makes it taller; every
-// line shows whole.
+// English keeps the box of the template; the Italian text, two lines longer, makes it taller, and
+// its caption wider; every line shows whole, and the caption has its room.
 TEST(German, TheAboutBoxGrowsForALongerTranslation) {
     struct Shown {
         QSize box, need, label;
         QRect text, ok;
         std::string title;
+        int caption;  // the bold caption's width
     };
     auto about = [] {
         Shown s;
@@ -90,6 +93,9 @@ TEST(German, TheAboutBoxGrowsForALongerTranslation) {
             ASSERT_TRUE(d);
             s.box = d->size();
             s.title = d->windowTitle().toStdString();
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            s.caption = QFontMetrics(bold).horizontalAdvance(d->windowTitle());
             for (QLabel* l : d->findChildren<QLabel*>()) {
                 if (!l->pixmap().isNull()) continue;
                 s.need = l->sizeHint();
@@ -117,7 +123,11 @@ TEST(German, TheAboutBoxGrowsForALongerTranslation) {
         EXPECT_GE(s->label.height(), s->need.height());
         EXPECT_LT(s->text.bottom(), s->ok.top());
         EXPECT_TRUE(QRect(QPoint(0, 0), s->box).contains(s->ok));
+        EXPECT_GE(s->box.width(), s->caption + 100) << "room for the caption in the title bar";
+        const int centre = s->ok.left() + s->ok.width() / 2;
+        EXPECT_LE(std::abs(2 * centre - s->box.width()), 8) << "the button stays centred";
     }
+    EXPECT_EQ(english.box, german.box) << "the German text and caption fit the template's box";
 }
 
 TEST(German, TheHelpWindowsTitleAndButtons) {
