@@ -91,6 +91,12 @@ void setboardcolours(int high) {
     redraw(true);
 }
 
+void setmovevalues(int on) {
+    movevalues = on ? 1 : 0;
+    checkmenuitem(cmdmovevalues, movevalues != 0);
+    redraw(false);
+}
+
 void setlevel(int index) {
     if (index < 0 || index > 6) return;
     const Level& l = levels[index];
@@ -140,6 +146,7 @@ void docommand(int id) {
     case cmdanimation: setanimation(!animation); break;
     case cmdclassic: setboardcolours(0); break;
     case cmdhighcontrast: setboardcolours(1); break;
+    case cmdmovevalues: setmovevalues(!movevalues); break;
     default: break;  // ids outside the table do nothing
     }
 }
@@ -165,6 +172,7 @@ void readsettings() {
     checkmenuitem(cmdallcores, options.allcores != 0);
     setanimation(options.animation);
     setboardcolours(options.highcontrast);
+    setmovevalues(options.movevalues);
 }
 
 void writesettings() {
@@ -173,5 +181,5 @@ void writesettings() {
     std::string reason;
     if (!makefoldersfor(name)) return;
     savefile(name, formatsettings(levelindex, optionb), reason);
-    savefile(optionspath(), formatoptions({useallcores, animation, highcontrast}), reason);
+    savefile(optionspath(), formatoptions({useallcores, animation, highcontrast, movevalues}), reason);
 }

@@ -30,6 +30,8 @@ void setlevel(int index);
 void setanimation(int on);
 // Options > Board Colours: High Contrast (1) or Classic (0), with their check marks; redraws.
 void setboardcolours(int high);
+// Options > Show Move Values: on (1) or off, with its check mark; redraws.
+void setmovevalues(int on);
 // Creation: reads "c4.ini" and posts the level command and Randomize "don't".
 void readsettings();
 // Destruction: writes "c4.ini" as "%i %i".

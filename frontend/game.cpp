@@ -124,6 +124,18 @@ bool forwardmove() {
     return true;
 }
 
+bool boardmoves(std::string& moves) {
+    if (movecount < 0 || movecount > boardcells) return false;
+    for (int i = 0; i < movecount; i++)
+        if (movelist[i] < 0 || movelist[i] >= boardcolumns) return false;
+    moves = movestext(movelist, movecount);
+    int cells[boardcells], colour;
+    if (playmoves(moves, cells, colour) != -1) return false;
+    for (int i = 0; i < boardcells; i++)
+        if (cells[i] != board[i]) return false;
+    return true;
+}
+
 std::string savedgametext() {
     // Entries behind movecount are written as they stand. Where those left over from a line that a
     // new move replaced could not be replayed after the new ones, the list ends before them, so a

@@ -44,6 +44,10 @@ void newrecord();
 bool takebackmove();
 bool forwardmove();
 
+// The moves that made the board, as board.h writes move lists ("4453"): the first movecount
+// entries of the move list. False while they are not the board (a disc placed, not recorded yet).
+bool boardmoves(std::string& moves);
+
 // The saved-game text of the move list.
 std::string savedgametext();
 // Reads a saved game's text without changing anything: entries receives the move list it gives

@@ -13,6 +13,7 @@
 #include "resources.h"
 #include "status.h"
 #include "turns.h"
+#include "values.h"
 #include "version.h"
 
 char lastshown[statustextsize];
@@ -49,6 +50,8 @@ void printfiles(std::FILE* out) {
         {_("  search log  %1\n"), searchlogpath()},
         {_("  help page   %1\n"), pagepath(helppage)},
         {_("  tutorial    %1\n"), pagepath(tutorialpage)},
+        // TRANSLATORS: the solver's opening book.
+        {_("  book        %1\n"), pagepath(bookname)},
     };
     for (const auto& [label, name] : files) std::fputs(fillin(label, {name}).c_str(), out);
 }
@@ -245,7 +248,11 @@ void ontimer(int id) {
 
 const char* ontooltip(int id) { return tooltiptext(id); }
 
-const char* onboardtooltip(int, int) { return nullptr; }
+const char* onboardtooltip(int x, int y) {
+    static std::string text;  // the platform shows it before the next call
+    text = boardtooltip(x, y);
+    return text.empty() ? nullptr : text.c_str();
+}
 
 void oncommand(int id) { docommand(id & 0xFFFF); }
 
@@ -260,4 +267,6 @@ void ondroppedfiles(const std::vector<std::string>& names) { droppedfiles(names)
 void onprivate(int code, std::int64_t value) {
     if (code == enginemovemessage) enginemovearrived(value);
     if (code == startupfilemessage) droppedfiles({startupfile});
+    if (code == valuemessage) movevaluearrived(value);
+    if (code == booknoticemessage) booknotice();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board.h"
 #include "platform.h"
@@ -42,6 +43,28 @@ inline constexpr Palette highcontrastpalette{{0, 0, 0}, {118, 118, 118}, {255, 2
 // The palette drawboard paints with.
 extern const Palette* boardpalette;
 
+// A move's value on the board, the same in both palettes: its label stands on a black plate (the
+// hole itself on Classic), the best move's on a plate of its colour, black letters on it, ringed in
+// the palette's edge. Each colour stands at 6.5:1 or more against black.
+inline constexpr Colour valuewin{60, 220, 100};
+inline constexpr Colour valuedraw{230, 230, 230};
+inline constexpr Colour valueloss{255, 110, 90};
+inline constexpr Colour valuepending{150, 150, 150};
+inline constexpr Colour valueplate{0, 0, 0};
+inline constexpr Colour valueink{0, 0, 0};  // the letters on the best move's plate
+
+// What the board shows of a column's value for the side to move, in its top free cell.
+enum class ValueKind { none, pending, win, draw, loss };
+struct ValueMark {
+    ValueKind kind = ValueKind::none;  // none: no label (values not shown, or a full column)
+    int discs = 0;                     // a win or a loss: the winner's discs up to the four, at most
+    bool best = false;                 // a best move of the position
+};
+// The label: "W5" (the mover wins, with its 5th disc from now at the latest, this one counted),
+// "D", "L4" (the opponent wins with its 4th disc from now at the latest), "…" until proven.
+std::string valuelabel(const ValueMark& mark);
+Colour valuecolour(ValueKind kind);
+
 // What a drawing shows besides the discs; cells are 6c + r, -1 for none.
 struct BoardView {
     int four[4] = {-1, -1, -1, -1};  // a completed line of four, ringed
@@ -56,6 +79,7 @@ struct BoardView {
     int fallcolour = 0;
     double fallrows = 0;
     std::uint64_t waiting = 0;
+    ValueMark values[boardcolumns];  // each column's value, in the column's top free cell
 };
 
 void creatememdc();
@@ -71,6 +95,10 @@ Rect cellbox(int column, int row, int width, int height, int captionheight, bool
 // The column whose strip holds client x (taken as an unsigned 16-bit value, as a button press
 // gives it): the board's columns, the outer ones reaching to the client's edges; -1 beyond them.
 int columnat(int x);
+// The box of a value's label inside the box of its cell, s pixels square: the plate, and the box
+// that the letters fill.
+Rect valueplatebox(const Rect& cell);
+Rect valuetextbox(const Rect& cell);
 // Paints the 42 cells (+1 yellow, -1 red, 0 empty) and the view's marks into memdc; full clears
 // it first. Callers invalidate afterwards.
 void drawboard(const int cells[boardcells], const BoardView& view, bool full);

@@ -16,6 +16,7 @@ std::atomic<int> twoplayers{0};
 std::atomic<int> useallcores{0};
 int animation = 1;
 int highcontrast = 0;
+int movevalues = 0;
 
 namespace {
 
@@ -53,6 +54,8 @@ void parseoptions(const std::string& text, Options& options) {
         if (line == "animation=1") options.animation = 1;
         if (line == "boardcolours=classic") options.highcontrast = 0;
         if (line == "boardcolours=highcontrast") options.highcontrast = 1;
+        if (line == "movevalues=0") options.movevalues = 0;
+        if (line == "movevalues=1") options.movevalues = 1;
         start = end + 1;
     }
 }
@@ -61,5 +64,6 @@ std::string formatoptions(const Options& options) {
     std::string text = "useallcores=" + std::to_string(options.allcores ? 1 : 0) + "\n";
     if (!options.animation) text += "animation=0\n";
     if (options.highcontrast) text += "boardcolours=highcontrast\n";
+    if (options.movevalues) text += "movevalues=1\n";
     return text;
 }

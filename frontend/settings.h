@@ -29,18 +29,20 @@ void parsesettings(const std::string& text, int& level, int& b);
 std::string formatsettings(int level, int b);
 
 // The board's look, main thread only, remembered in the options file as well: discs that fall
-// into place, and the colours of the board.
+// into place, the colours of the board, and the exact value of every move shown on the board.
 extern int animation;     // 1: discs fall (the default)
 extern int highcontrast;  // 1: High Contrast, 0: Classic (the text's colours, the default)
+extern int movevalues;    // 1: Show Move Values (0, the default: not shown)
 
 // The options file beside "c4.ini", one "name=value" line each: "useallcores=0" or "=1", always
-// written; "animation=0" and "boardcolours=highcontrast" (or "=1", "=classic"), written only where
-// they differ from the defaults, so that until then the file is as older versions wrote it. Other
-// lines and bad values are passed over, as older versions pass over these.
+// written; "animation=0", "boardcolours=highcontrast" and "movevalues=1" (or "=1", "=classic",
+// "=0"), written only where they differ from the defaults, so that until then the file is as older
+// versions wrote it. Other lines and bad values are passed over, as older versions pass over these.
 struct Options {
     int allcores = 0;
     int animation = 1;
     int highcontrast = 0;
+    int movevalues = 0;
 };
 void parseoptions(const std::string& text, Options& options);
 std::string formatoptions(const Options& options);

@@ -21,6 +21,7 @@
 #include "savedgame.h"
 #include "settings.h"
 #include "status.h"
+#include "values.h"
 
 std::atomic<int> thinking{0};
 char statustext[statustextsize];
@@ -264,7 +265,90 @@ std::vector<std::string> engineforms(int colour) {
     return wordsfor(analysismode ? analysingwords : thinkingwords, colour);
 }
 
-// The board for assistive technology: the discs of each column from the bottom, then the turn.
+// The values of the moves are shown: the board is not over.
+bool valuesshown() { return movevalues && !gameisover(); }
+
+int discsonboard() {
+    int discs = 0;
+    for (int c = 0; c < boardcolumns; c++) discs += heights[c];
+    return discs;
+}
+
+// A column's value for the side to move as the board shows it.
+ValueMark valuemark(int column) {
+    ValueMark mark;
+    if (!valuesshown() || heights[column] >= boardrows) return mark;
+    const std::optional<int> score = movevalue(column);
+    if (!score) {
+        mark.kind = ValueKind::pending;
+        return mark;
+    }
+    mark.kind = *score > 0 ? ValueKind::win : *score < 0 ? ValueKind::loss : ValueKind::draw;
+    mark.discs = discstofour(*score, discsonboard());
+    return mark;
+}
+
+// The scores of the board's moves once every one is proven (none for a full column).
+std::optional<std::array<std::optional<int>, boardcolumns>> provenvalues() {
+    if (!valuesshown()) return std::nullopt;
+    std::array<std::optional<int>, boardcolumns> scores;
+    for (int c = 0; c < boardcolumns; c++) {
+        if (heights[c] >= boardrows) continue;
+        scores[c] = movevalue(c);
+        if (!scores[c]) return std::nullopt;
+    }
+    return scores;
+}
+
+// The values are asked for the board as it is: any change of it stops the work on the old one.
+void askforvalues() {
+    std::string moves;
+    if (!valuesshown()) wantvalues(std::nullopt);
+    else if (boardmoves(moves)) wantvalues(moves);
+    // Else a disc is placed and not recorded yet: the redraw that follows the record asks.
+}
+
+// A column's value for the side to move in words, for its tooltip and the board's description;
+// "" for none. Whole sentences for each colour, as the name of a colour may change the words
+// around it.
+std::string valuesentence(int column) {
+    const ValueMark mark = valuemark(column);
+    const bool yellow = discsonboard() % 2 == 0;  // yellow opens every game
+    const unsigned long discs = static_cast<unsigned long>(mark.discs);
+    const std::string n = std::to_string(discs);
+    switch (mark.kind) {
+    case ValueKind::pending:
+        // TRANSLATORS: the tooltip over a column while the value of the move into it is worked out.
+        return yellow ? _("Yellow to move: the value of playing here is not proven yet")
+                      : _("Red to move: the value of playing here is not proven yet");
+    case ValueKind::win:
+        // TRANSLATORS: the tooltip over a column: the side to move wins by dropping its disc there.
+        if (discs == 1) return yellow ? _("Yellow wins by playing here: this disc completes four")
+                                      : _("Red wins by playing here: this disc completes four");
+        // TRANSLATORS: %1 counts the discs of the winner up to its four, the one dropped here too.
+        return fillin(yellow ? P_("Yellow wins by playing here, with at most %1 more yellow disc",
+                                  "Yellow wins by playing here, with at most %1 more yellow discs", discs)
+                             : P_("Red wins by playing here, with at most %1 more red disc",
+                                  "Red wins by playing here, with at most %1 more red discs", discs),
+                      {n});
+    case ValueKind::draw:
+        return yellow ? _("Yellow draws by playing here: neither side can force a win")
+                      : _("Red draws by playing here: neither side can force a win");
+    case ValueKind::loss:
+        if (discs == 1) return yellow ? _("Yellow loses by playing here: red wins with its next disc")
+                                      : _("Red loses by playing here: yellow wins with its next disc");
+        // TRANSLATORS: %1 counts the discs of the winner up to its four.
+        return fillin(yellow ? P_("Yellow loses by playing here: red wins with at most %1 more red disc",
+                                  "Yellow loses by playing here: red wins with at most %1 more red discs", discs)
+                             : P_("Red loses by playing here: yellow wins with at most %1 more yellow disc",
+                                  "Red loses by playing here: yellow wins with at most %1 more yellow discs", discs),
+                      {n});
+    default: return "";
+    }
+}
+
+// The board for assistive technology: the discs of each column from the bottom, then the turn,
+// then the values of the moves where they are shown.
 std::string boarddescription() {
     std::string text;
     for (int c = 0; c < boardcolumns; c++) {
@@ -286,7 +370,14 @@ std::string boarddescription() {
     }
     // TRANSLATORS: the end of the board's description: whose turn it is (%1, as the status bar
     // says it) as a sentence.
-    return text + fillin(C_("board description", "%1."), {turntext()});
+    text += fillin(C_("board description", "%1."), {turntext()});
+    for (int c = 0; c < boardcolumns; c++) {
+        const std::string value = valuesentence(c);
+        // TRANSLATORS: the value of the move into column %1, told by a screen reader: %2 says it
+        // as the column's tooltip does.
+        if (!value.empty()) text += " " + fillin(C_("move value", "Column %1: %2."), {std::to_string(c + 1), value});
+    }
+    return text;
 }
 
 // Play's second half, or a hint: the turn steps on (Play's makes the engine's colour the side to
@@ -416,6 +507,13 @@ void redraw(bool full) {
     if (hover >= 0 && heights[hover] < boardrows && (turn == Turn::person || turn == Turn::stopping) && !gameisover()) {
         view.hovercell = cellat(hover, heights[hover]);
         view.hovercolour = humancolor;
+    }
+    askforvalues();
+    const auto scores = provenvalues();
+    const int best = scores ? bestcolumn(*scores) : -1;
+    for (int c = 0; c < boardcolumns; c++) {
+        view.values[c] = valuemark(c);
+        view.values[c].best = best >= 0 && (*scores)[c] == (*scores)[best];
     }
     drawboard(board, view, full);
     invalidatewindow();
@@ -595,8 +693,30 @@ void hint() {
     startsearch(TurnEvent::hintstarts);
 }
 
+std::string boardtooltip(int x, int y) {
+    if (!valuesshown()) return "";
+    const int column = columnat(x);
+    if (column < 0) return "";
+    const Rect top = cellrect(column, boardrows - 1), bottom = cellrect(column, 0);
+    if (y < top.top || y >= bottom.bottom) return "";
+    return valuesentence(column);
+}
+
+void movevaluearrived(std::int64_t value) {
+    if (valuearrived(value)) redraw(false);
+}
+
+void booknotice() {
+    const std::string fault = bookfault();
+    // TRANSLATORS: the opening book (the file of the solver's answers for the first moves) cannot
+    // be read; %1 names it and says why.
+    if (!fault.empty()) shownotice(fillin(_("Opening book not used: %1."), {fault}));
+}
+
 void enginethread() {
+    holdanalysis();  // the analysis waits while the engine searches
     const int column = callfindmove();
+    releaseanalysis();
     postprivate(enginemovemessage, packmove(column, job.serial));
 }
 
@@ -698,7 +818,9 @@ void stopengine() {
         stopsearch = 1;
     }
     step(TurnEvent::stop);
-    if (!awaited) return;
-    jointhread();
-    awaited = 0;
+    if (awaited) {
+        jointhread();
+        awaited = 0;
+    }
+    endanalysis();
 }

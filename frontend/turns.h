@@ -108,8 +108,16 @@ void enginemovearrived(std::int64_t value);
 // False from the moment a search is discarded until the next one starts: the lines that it still
 // writes into statustext are not shown.
 bool searchlinesshown();
-// Stops a running search and waits for its thread (exit); the person is to move again.
+// Stops a running search and waits for its thread, and ends the analysis of the move values
+// (exit); the person is to move again.
 void stopengine();
+// The board's tooltip at (x, y) of the client area: the value of the column's move in words,
+// where the values are shown; "" for none.
+std::string boardtooltip(int x, int y);
+// onprivate(valuemessage, ...) lands here: a column's value is shown once it is proven.
+void movevaluearrived(std::int64_t value);
+// onprivate(booknoticemessage, ...): why the opening book is not used, as a notice.
+void booknotice();
 // Called before anything replaces or changes the board: a running search is stopped and its
 // column discarded, a Play waiting to start is dropped, and if the engine was thinking the
 // colours are swapped back so that the person is to move.

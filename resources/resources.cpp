@@ -52,6 +52,8 @@ const CommandEntry commandtable[] = {
     // TRANSLATORS: the items of Options > Board Colours.
     {cmdclassic, N_("Classic"), -1, nullptr},
     {cmdhighcontrast, N_("High Contrast"), -1, nullptr},
+    // TRANSLATORS: Options item: the exact value of every move, shown on the board.
+    {cmdmovevalues, N_("Show Move Values"), -1, nullptr},
     {cmdcolumn1 + 0, nullptr, -1, nullptr},  // the keys 1 to 7
     {cmdcolumn1 + 1, nullptr, -1, nullptr},
     {cmdcolumn1 + 2, nullptr, -1, nullptr},
@@ -92,6 +94,7 @@ const MenuItem connect4menu[] = {
     {2, nullptr, cmdsearchwin},
     {1, nullptr, cmdtwoplayers},
     {1, nullptr, cmdallcores},
+    {1, nullptr, cmdmovevalues},
     {1, nullptr, cmdanimation},
     {1, N_("Board Colours"), 0},
     {2, nullptr, cmdclassic},

@@ -43,6 +43,7 @@ enum Command : int {
     cmdanimation = 11871,
     cmdclassic = 11872,
     cmdhighcontrast = 11873,
+    cmdmovevalues = 11874,
 };
 
 // The one table of commands: what the menu, the toolbar and the tooltips show of each.

@@ -7,15 +7,17 @@
 # the headers of modules with a smaller number, its own header and the standard library; a file of
 # the front end also the engine's public header findmove.h, the board helpers' board.h (board/, the
 # floor below the front end and the tools, which includes nothing of ours), platform.h, the
-# platform's language.h (the message catalogue), resources.h and the generated version.h. The
-# services that only the tests use (testseam.h) are included by the tests and by the Qt layer's
-# qt/testseam.cpp alone, which only the tests link.
+# platform's language.h (the message catalogue), resources.h, the generated version.h and the
+# solver's public headers solver/solver.h and solver/book.h. The services that only the tests use
+# (testseam.h) are included by the tests and by the Qt layer's qt/testseam.cpp alone, which only
+# the tests link.
 cmake_minimum_required(VERSION 3.25)
 
 set(board_layers board=1)
 set(engine_layers position=1 threats=2 hashtable=2 search=3 parallel=4 findmove=5)
 set(engine_public findmove)
-set(frontend_layers scan=1 savedgame=2 folders=2 falls=2 game=3 render=3 status=3 settings=3 turns=4 commands=5 mainwindow=6 main=7)
+set(frontend_layers scan=1 savedgame=2 folders=2 falls=2 game=3 render=3 status=3 settings=3 values=4 turns=5 commands=6 mainwindow=7 main=8)
+set(solver_public solver/solver solver/book)
 
 function(layerof table name out)
   set(result "")
@@ -58,7 +60,11 @@ foreach(tree board engine frontend)
       endif()
       layerof(${tree}_layers ${header} below)
       if(below STREQUAL "")
-        if(tree STREQUAL "frontend" AND (header IN_LIST engine_public OR header MATCHES "^(board|platform|language|resources|version)$"))
+        if(tree STREQUAL "frontend" AND (header IN_LIST engine_public OR header IN_LIST solver_public OR header MATCHES "^(board|platform|language|resources|version)$"))
+          continue()
+        endif()
+        if(tree STREQUAL "frontend" AND header MATCHES "^solver/")
+          problem("${tree}/${file}: includes the solver's ${header}.h; the front end uses solver/solver.h and solver/book.h only")
           continue()
         endif()
         layerof(engine_layers ${header} engineheader)

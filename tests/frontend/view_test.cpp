@@ -320,6 +320,13 @@ TEST_F(FrontEnd, HighContrastColoursStandOutAtFourAndAHalfToOne) {
         {"last dot on red", p.lastdot, p.red},        {"hint ring in a hole", p.hint, p.hole},
         {"pointer's edge in a hole", p.edge, p.hole}, {"yellow outline in its edge", p.yellow, p.edge},
         {"red outline in its edge", p.red, p.edge},
+        {"a move's value plate in a hole", valueplate, p.hole},
+        {"a win on its plate", valuewin, valueplate},       {"a draw on its plate", valuedraw, valueplate},
+        {"a loss on its plate", valueloss, valueplate},     {"an unproven value on its plate", valuepending, valueplate},
+        {"the best's edge in a hole", p.edge, p.hole},      {"the best win's plate in its edge", valuewin, p.edge},
+        {"the best draw's plate in its edge", valuedraw, p.edge}, {"the best loss's plate in its edge", valueloss, p.edge},
+        {"letters on the best win", valueink, valuewin},    {"letters on the best draw", valueink, valuedraw},
+        {"letters on the best loss", valueink, valueloss},
     };
     for (const Pair& k : pairs) EXPECT_GE(contrast(k.a, k.b), 4.5) << k.what;
     EXPECT_TRUE(p.redring && p.edgedhover);
@@ -368,12 +375,17 @@ TEST(Options, EachOptionHasItsLine) {
         {{1, 1, 0}, "useallcores=1\n"},
         {{0, 0, 0}, "useallcores=0\nanimation=0\n"},
         {{1, 0, 1}, "useallcores=1\nanimation=0\nboardcolours=highcontrast\n"},
+        {{0, 1, 0, 1}, "useallcores=0\nmovevalues=1\n"},
+        {{1, 0, 1, 1}, "useallcores=1\nanimation=0\nboardcolours=highcontrast\nmovevalues=1\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatoptions(c.options), c.text);
-        Options back{7, 7, 7};
+        Options back{7, 7, 7, 7};
         parseoptions(c.text, back);
         EXPECT_EQ(back.allcores, c.options.allcores) << c.text;
+        if (std::string(c.text).find("movevalues") != std::string::npos) {
+            EXPECT_EQ(back.movevalues, c.options.movevalues) << c.text;
+        }
         if (std::string(c.text).find("animation") != std::string::npos) {
             EXPECT_EQ(back.animation, c.options.animation) << c.text;
         }
@@ -385,4 +397,8 @@ TEST(Options, EachOptionHasItsLine) {
     parseoptions("boardcolours=classic\nanimation=1\n", o);
     EXPECT_EQ(o.animation, 1);
     EXPECT_EQ(o.highcontrast, 0);
+    parseoptions("movevalues=yes\nmovevalues=1\r\n", o);
+    EXPECT_EQ(o.movevalues, 1);
+    parseoptions("movevalues=0", o);
+    EXPECT_EQ(o.movevalues, 0);
 }

@@ -108,6 +108,7 @@ TEST(Resources, MenuAsListed) {
         {2, "Search Win", 11854},
         {1, "2 Players", 11852},
         {1, "Use all cores", cmdallcores},
+        {1, "Show Move Values", cmdmovevalues},
         {1, "Animation", cmdanimation},
         {1, "Board Colours", 0},
         {2, "Classic", cmdclassic},

@@ -50,6 +50,7 @@
 #include "modal.h"
 #include "render.h"
 #include "turns.h"
+#include "values.h"
 #include "resources.h"
 #include "settings.h"
 #include "status.h"
@@ -619,6 +620,33 @@ TEST(Window, TextStandsInItsBoxInItsColour) {
         }
         EXPECT_LE(std::abs((left + right + 1) - (c.box.left + c.box.right)), 3) << c.text << ": centred";
     }
+}
+
+// Show Move Values on the real window: the labels come from the analysis thread through the
+// event loop, the best one on its plate; over a column the tooltip says its value in words, and
+// the board's accessible description says it too.
+TEST(Window, TheValuesOfTheMovesAreShownAndSaid) {
+    freshgame();
+    oncommand(cmdtwoplayers);
+    for (char ch : std::string("5554224333234511764415115")) oncommand(cmdcolumn1 + (ch - '1'));
+    oncommand(cmdmovevalues);
+    const std::string said = "Red wins by playing here, with at most 6 more red discs";
+    const Rect cell = cellrect(5, heights[5]);
+    const QPoint middle = centre(cell);
+    EXPECT_TRUE(waitfor([&] { return boardtooltip(middle.x(), middle.y()) == said; }, 20000));
+    QHelpEvent help(QEvent::ToolTip, middle, client->mapToGlobal(middle));
+    QApplication::sendEvent(client, &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), said);
+    QToolTip::hideText();
+    EXPECT_TRUE(client->accessibleDescription().contains(QString::fromStdString("Column 6: " + said + ".")))
+        << client->accessibleDescription().toStdString();
+    // The best move's plate, in the colour of a win, above the letters.
+    const Rect plate = valueplatebox(cell);
+    QImage shot = client->grab().toImage();
+    EXPECT_EQ(at(shot, middle.x(), plate.top + 3), QColor(valuewin.red, valuewin.green, valuewin.blue));
+    oncommand(cmdmovevalues);
+    oncommand(cmdtwoplayers);
+    freshgame();
 }
 
 TEST(Window, AboutClosesWithOkAndEnterOnly) {

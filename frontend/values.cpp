@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The solver for the front end: the analysis thread that proves the moves of the wanted position
+// one column after the other.
+//
+// Locks: solverlock is held by whoever uses the solver (the analysis thread for one column); the
+// engine thread takes it to wait for the analysis to let go, the main thread only at exit. statelock guards what
+// the threads tell each other, and is held for a few instructions at a time only, so the main
+// thread never waits for it long.
+#include "values.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <utility>
+
+#include <sched.h>
+
+#include "folders.h"
+#include "platform.h"
+#include "settings.h"
+#include "solver/book.h"
+#include "solver/solver.h"
+
+namespace {
+
+namespace solver = dropstone::solver;
+
+// The order in which the columns are proved: the centre first, where the best moves mostly are.
+constexpr int valueorder[boardcolumns] = {3, 2, 4, 1, 5, 0, 6};
+
+// ---- The solver, its book and its table: under solverlock ----
+
+std::mutex solverlock;
+std::unique_ptr<solver::Solver> shared;
+int sharedthreads = 0;  // the thread count it was made with
+std::shared_ptr<const solver::Book> book;
+bool booklooked = false;  // the book has been looked for since the solver was let go
+
+// ---- What the threads tell each other: under statelock ----
+
+std::mutex statelock;
+std::condition_variable statechanged;
+struct Shared {
+    std::string moves;       // the position whose values are wanted
+    bool wanted = false;
+    int serial = 0;          // numbers the wanted positions
+    int finished = 0;        // the serial of the last position whose every column was proved
+    int holds = 0;           // the engine thread searches: the analysis waits
+    bool quitting = false;
+    std::stop_source stop;   // stops the analysis's proof now running
+    std::string bookfault;
+};
+Shared state;
+
+// ---- The main thread's ----
+
+std::optional<std::string> wanted;  // as last asked for
+int wantedserial = 0;
+std::array<std::optional<int>, boardcolumns> proven;
+bool threadstarted = false;
+
+// The message of a proven column: the serial of its position, the column and the score.
+std::int64_t packvalue(int serial, int column, int score) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(serial)) << 32 |
+                                     static_cast<std::uint32_t>(column) << 8 | static_cast<std::uint32_t>(score + 64));
+}
+
+// Replaces source with a fresh one and stops the old one, outside statelock (the solver's stop
+// callback takes the solver's own lock).
+void stopsource(std::stop_source& source, std::unique_lock<std::mutex>& lock) {
+    std::stop_source old = std::exchange(source, std::stop_source());
+    lock.unlock();
+    old.request_stop();
+}
+
+// Reads the book once for each solver's life; one that is there but cannot be used is said.
+void lookforbook() {
+    if (booklooked) return;
+    booklooked = true;
+    book = nullptr;
+    const std::string path = pagepath(bookname);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;  // no book: the searches go deeper
+    auto b = std::make_shared<solver::Book>();
+    if (const std::string why = b->load(path); !why.empty()) {
+        {
+            std::lock_guard lock(statelock);
+            state.bookfault = path + ": " + why;
+        }
+        postprivate(booknoticemessage, 0);
+        return;
+    }
+    book = std::move(b);
+}
+
+// The solver's table: enough for the proofs of a game, where the book answers the early positions.
+constexpr std::size_t tablebytes = std::size_t{64} << 20;
+
+// The shared solver with threads, made anew when it has other threads. Under solverlock.
+solver::Solver& solverwith(int threads) {
+    lookforbook();
+    if (!shared || sharedthreads != threads) {
+        shared.reset();  // its table goes before the next one is made
+        solver::Solver::Options options;
+        options.tablebytes = tablebytes;
+        options.threads = threads;
+        shared = std::make_unique<solver::Solver>(options);
+        sharedthreads = threads;
+    }
+    shared->usebook(book);
+    return *shared;
+}
+
+// The score of playing column in p for p's side to move, or none when stopped.
+std::optional<int> columnscore(const solver::Position& p, int column, std::stop_token stop) {
+    solver::Position child = p;
+    child.playcolumn(column);
+    if (child.lastmovewon()) return solver::winscore(p.plies() + 1);
+    if (child.full()) return 0;
+    std::lock_guard lock(solverlock);
+    const solver::Result r = solverwith(useallcores ? allcores() : 1).solve(child, stop);
+    if (!r.complete) return std::nullopt;
+    return -r.score;
+}
+
+// Proves the columns of moves that are not done yet, each posted as soon as it is proved. False
+// when stopped before the last.
+bool provecolumns(const std::string& moves, int serial, std::stop_token stop, std::array<bool, boardcolumns>& done) {
+    const std::optional<solver::Position> p = solver::Position::frommoves(moves);
+    if (!p || p->full() || p->lastmovewon()) return true;  // nothing to prove
+    for (int column : valueorder) {
+        if (done[column] || !p->canplay(column)) continue;
+        if (stop.stop_requested()) return false;
+        const std::optional<int> score = columnscore(*p, column, stop);
+        if (!score) return false;
+        done[column] = true;
+        postprivate(valuemessage, packvalue(serial, column, *score));
+    }
+    return true;
+}
+
+void analysisthread() {
+    int serial = 0;
+    std::array<bool, boardcolumns> done{};  // the columns of serial already posted
+    for (;;) {
+        std::string moves;
+        std::stop_token stop;
+        {
+            std::unique_lock lock(statelock);
+            statechanged.wait(lock, [] {
+                return state.quitting || (state.wanted && state.holds == 0 && state.finished != state.serial);
+            });
+            if (state.quitting) return;
+            if (state.serial != serial) done = {};
+            serial = state.serial;
+            moves = state.moves;
+            stop = state.stop.get_token();
+        }
+        if (!provecolumns(moves, serial, stop, done)) continue;
+        std::lock_guard lock(statelock);
+        state.finished = serial;
+    }
+}
+
+}  // namespace
+
+// ---- Move values ----------------------------------------------------------------------------
+
+void wantvalues(const std::optional<std::string>& moves) {
+    if (moves == wanted) return;
+    wanted = moves;
+    proven = {};
+    {
+        std::unique_lock lock(statelock);
+        state.serial++;
+        wantedserial = state.serial;
+        state.wanted = moves.has_value();
+        state.moves = moves.value_or("");
+        stopsource(state.stop, lock);
+    }
+    statechanged.notify_all();
+    if (moves && !threadstarted) {
+        // The thread waits for work until the program ends, and is ended before anything it uses.
+        [[maybe_unused]] static const int hooked = std::atexit(endanalysis);
+        threadstarted = startbackground(analysisthread);
+    }
+}
+
+std::optional<int> movevalue(int column) {
+    if (column < 0 || column >= boardcolumns) return std::nullopt;
+    return proven[column];
+}
+
+bool valuearrived(std::int64_t value) {
+    const auto v = static_cast<std::uint64_t>(value);
+    const int serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(v >> 32));
+    const int column = static_cast<int>(v >> 8 & 0xFF), score = static_cast<int>(v & 0xFF) - 64;
+    if (!wanted || serial != wantedserial || column >= boardcolumns) return false;
+    proven[column] = score;
+    return true;
+}
+
+std::string bookfault() {
+    std::lock_guard lock(statelock);
+    return state.bookfault;
+}
+
+void endanalysis() {
+    {
+        std::unique_lock lock(statelock);
+        state.quitting = true;
+        stopsource(state.stop, lock);
+    }
+    statechanged.notify_all();
+    joinbackground();
+    threadstarted = false;
+    wanted.reset();
+    proven = {};
+    {
+        std::lock_guard lock(statelock);
+        state.quitting = false;
+        state.wanted = false;
+        state.finished = state.serial;
+        state.bookfault.clear();
+    }
+    std::lock_guard lock(solverlock);
+    shared.reset();
+    sharedthreads = 0;
+    book = nullptr;
+    booklooked = false;
+}
+
+int bestcolumn(const std::array<std::optional<int>, boardcolumns>& scores) {
+    int best = -1;
+    for (int column : valueorder)
+        if (scores[column] && (best < 0 || *scores[column] > *scores[best])) best = column;
+    return best;
+}
+
+int discstofour(int score, int plies) {
+    if (score == 0) return 0;
+    const int end = solver::endofgame(score, plies);
+    // The mover's discs are plies + 1, plies + 3, ...; the opponent's plies + 2, plies + 4, ...
+    return score > 0 ? (end - plies + 1) / 2 : (end - plies) / 2;
+}
+
+int allcores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// ---- The engine thread ----------------------------------------------------------------------
+
+void holdanalysis() {
+    {
+        std::unique_lock lock(statelock);
+        state.holds++;
+        stopsource(state.stop, lock);
+    }
+    std::lock_guard wait(solverlock);  // the analysis's proof has ended
+}
+
+void releaseanalysis() {
+    {
+        std::lock_guard lock(statelock);
+        state.holds--;
+    }
+    statechanged.notify_all();
+}
