@@ -689,6 +689,12 @@ void play() {
 void hint() {
     // One search at a time; a person's move whose Play has not run yet has the turn.
     if (turn != Turn::person || awaited || gameisover()) return;
+    // The values on the board are proven: a best of them at once, no search.
+    if (const auto scores = provenvalues()) {
+        marks.hintcolumn = bestcolumn(*scores);
+        redraw(false);
+        return;
+    }
     marks.hintcolumn = -1;
     startsearch(TurnEvent::hintstarts);
 }

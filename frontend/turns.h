@@ -95,8 +95,9 @@ void personmove(int column);
 // The pointer over the board: where a disc would land is shown; -1 when it left.
 void hover(int x);
 void play();
-// Searches the position at the current level for the side to move, without playing, and marks
-// the column found until the board changes.
+// Marks a column for the side to move until the board changes: a best one at once where the move
+// values are shown and proven, else the one that a search at the current level finds (nothing is
+// played).
 void hint();
 // The engine thread's procedure: searches and hands the column to the main thread.
 void enginethread();

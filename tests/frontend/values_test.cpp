@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Show Move Values: the exact value of every move on the board, worked out on a thread of its
-// own, with and without the opening book; what a change of the board does to the work; the
-// tooltips and the board's description.
+// own, with and without the opening book; what a change of the board does to the work; Hint's
+// choice from the values; the tooltips and the board's description.
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -237,6 +237,32 @@ TEST_F(Values, EveryChangeOfTheBoardStartsAfresh) {
         const std::vector<std::string> expected = k.after.empty() ? empty : solvedlabels(k.after);
         EXPECT_EQ(provenlabels(), expected) << k.what;
     }
+}
+
+// Hint, with every value proven: a best column at once, no search. The centre's is taken among
+// equals. With values still unproven, the engine searches as ever.
+TEST_F(Values, HintRingsABestColumnAtOnce) {
+    oncommand(cmdmovevalues);
+    struct Case {
+        const Fixed& f;
+        int hint;
+    } cases[] = {{deep[0], 5}, {deep[1], 4}, {deep[2], 3}, {deep[3], 2}};
+    for (const Case& k : cases) {
+        oncommand(cmdnewgame);
+        play(k.f.moves);
+        provenlabels();
+        oncommand(cmdhint);
+        EXPECT_FALSE(threadrunning()) << k.f.moves;
+        EXPECT_EQ(currentturn(), Turn::person);
+        const Rect cell = cellrect(k.hint, heights[k.hint]);
+        // The ring runs round the plate.
+        EXPECT_TRUE(same(bitmappixel(memdc, (cell.left + cell.right) / 2, cell.top + 6), hintgreen)) << k.f.moves;
+    }
+    oncommand(cmdnewgame);
+    play(deep[1].moves);
+    oncommand(cmdhint);  // before the values are in
+    EXPECT_EQ(currentturn(), Turn::hint);
+    ASSERT_GT(scripted::waitpump(20), 0);
 }
 
 // Over a column the tooltip says its value in words; the board's description says them all.
