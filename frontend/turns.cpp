@@ -43,9 +43,11 @@ Turn turn = Turn::person;
 // the engine thread, not written again until that thread has been joined.
 struct SearchJob {
     int board[boardcells];
-    int colour;      // the side to move
-    int generation;  // gamegeneration when it started
-    int serial;      // numbers the searches, so a message names the one it ends
+    int colour;          // the side to move
+    int generation;      // gamegeneration when it started
+    int serial;          // numbers the searches, so a message names the one it ends
+    std::string moves;   // the moves that made the board ("4453"), for the solver
+    bool hasmoves;       // false when the move list is not the board: the engine searches
 };
 SearchJob job;
 // The serial of the search whose message has not been handled yet; 0 when none was started since.
@@ -122,6 +124,12 @@ constexpr TurnRow turnrows[] = {
 };
 
 bool searchwanted() { return turn == Turn::engine || turn == Turn::hint; }
+
+// Ends the search of the engine thread at once, the engine's or the solver's.
+void stopthesearch() {
+    stopsearch = 1;
+    stopproof();
+}
 
 // The one place where the turn and the colours change. Returns false when event leaves the turn.
 bool step(TurnEvent event) {
@@ -385,6 +393,7 @@ std::string boarddescription() {
 void startsearch(TurnEvent event) {
     if (!step(event)) return;
     std::memcpy(job.board, board, sizeof job.board);
+    job.hasmoves = boardmoves(job.moves);
     job.colour = event == TurnEvent::hintstarts ? humancolor : computercolor;  // the side to move either way
     job.generation = gamegeneration;
     job.serial++;
@@ -556,6 +565,7 @@ void resetgame() {
     boardreplaced();
     // A search still winding down keeps its stop request; with none, no stale request is left.
     stopsearch = threadrunning() ? 1 : 0;
+    if (stopsearch) stopproof();
     clearboard();
     thinking = 0;
     marks.lastdrop = -1;
@@ -673,13 +683,13 @@ void play() {
     }
     if (searchwanted()) {
         movenow = 1;     // survives the engine thread's clearing of stopsearch
-        stopsearch = 1;  // move now, with the last finished iteration's column
+        stopthesearch();  // move now, with the last finished iteration's column
         return;
     }
     if (gameisover()) return;  // a replay that ended in a four or a full board: nothing to play
     if (awaited) {
         // A discarded search is still running: make sure it ends, and start once its message is in.
-        stopsearch = 1;
+        stopthesearch();
         step(TurnEvent::waitforstop);
         return;
     }
@@ -734,7 +744,58 @@ int threadsforsearch() {
     return static_cast<int>(std::thread::hardware_concurrency());
 }
 
-int callfindmove() {
+namespace {
+
+// The search log's lines, as findmove writes its own: each after a line break, flushed.
+void logline(const std::string& line) {
+    if (!searchlog) return;
+    std::fprintf(searchlog, "\n%s", line.c_str());
+    flushsearchlog();
+}
+
+// The board as the engine's log draws it.
+Position engineposition(const int cells[boardcells], int colour) {
+    Position p{0, 0, colour == 1 ? 2 : 1};
+    for (int c = 0; c < boardcolumns; c++)
+        for (int r = 0; r < boardrows; r++) {
+            const Bitboard bit = Bitboard{1} << (8 * c + r);
+            if (cells[cellat(c, r)] == 1) p.yellow |= bit;
+            if (cells[cellat(c, r)] == -1) p.red |= bit;
+        }
+    return p;
+}
+
+// The levels that search until proven, with every core: the solver proves the position and its
+// best move is played. What is proven goes into the status line and, after the board, into the
+// log. A proof stopped before its end (Play: move now) leaves the move to the engine's quickest
+// search, and the status line says what was proven by then.
+int callsolver() {
+    if (engineready == 0) initengine();  // as the first findmove of a run: the tables and the log
+    printboard(engineposition(job.board, job.colour), searchlog);
+    startproof();
+    setstatustext(statustext, provingline(Proof{}, job.colour, false).c_str());
+    stopsearch = 0;
+    if (searchcancel || movenow || gamegeneration != job.generation) stopthesearch();
+    const Proof proof = provemove(job.moves, [](const Proof& now) {
+        setstatustext(statustext, provingline(now, job.colour, false).c_str());
+    });
+    const std::string line = proof.complete ? provenline(proof, static_cast<int>(job.moves.size()), job.colour)
+                                            : provingline(proof, job.colour, true);
+    setstatustext(statustext, line.c_str());
+    logline(line);
+    if (proof.complete) return proof.bestmove;
+    // Move now: the engine's first look. A cancel meanwhile stops that too.
+    setsearchthreads(1);
+    stopsearch = 0;
+    if (searchcancel || gamegeneration != job.generation) stopsearch = 1;
+    const int column = findmove(job.board, job.colour, 0.0, statustext, &stopsearch, searchwin, randomize, optionb,
+                                analysismode);
+    setstatustext(statustext, line.c_str());  // what was proven stays on show
+    return column;
+}
+
+// The engine's search at the level's time, as the text calls it.
+int callengine() {
     const double seconds = timelimit / 10.0;
     // TRANSLATORS: the status bar while the engine starts its search; findmove is the name of its
     // routine.
@@ -743,7 +804,13 @@ int callfindmove() {
     setsearchthreads(threadsforsearch());
     stopsearch = 0;
     if (searchcancel || movenow || gamegeneration != job.generation) stopsearch = 1;
-    const int column = findmove(job.board, job.colour, seconds, statustext, &stopsearch, win, noise, b, analysis);
+    return findmove(job.board, job.colour, seconds, statustext, &stopsearch, win, noise, b, analysis);
+}
+
+}  // namespace
+
+int callfindmove() {
+    const int column = useallcores && timelimit >= untilproven && job.hasmoves ? callsolver() : callengine();
     // A log that cannot be written is said once, in place of the search's last line; play goes on
     // without it. The engine thread alone reads the fault and this copy.
     static std::string shownfault;
@@ -810,7 +877,7 @@ void enginemovearrived(std::int64_t value) {
 void cancelsearch() {
     if (awaited) {
         searchcancel = 1;  // before stopsearch: the engine thread tests it after clearing stopsearch
-        stopsearch = 1;
+        stopthesearch();
         showengineline("");  // its line is of a search that no longer counts
     }
     step(TurnEvent::cancel);
@@ -821,7 +888,7 @@ bool searchlinesshown() { return !searchcancel; }
 void stopengine() {
     if (awaited) {
         searchcancel = 1;
-        stopsearch = 1;
+        stopthesearch();
     }
     step(TurnEvent::stop);
     if (awaited) {

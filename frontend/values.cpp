@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The solver for the front end: the analysis thread that proves the moves of the wanted position
-// one column after the other.
+// one column after the other, and the engine thread's proofs.
 //
-// Locks: solverlock is held by whoever uses the solver (the analysis thread for one column); the
-// engine thread takes it to wait for the analysis to let go, the main thread only at exit. statelock guards what
+// Locks: solverlock is held by whoever uses the solver (the analysis thread for one column, the
+// engine thread for one proof); the main thread never takes it but at exit. statelock guards what
 // the threads tell each other, and is held for a few instructions at a time only, so the main
 // thread never waits for it long.
 #include "values.h"
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include <sched.h>
 
 #include "folders.h"
+#include "language.h"
 #include "platform.h"
 #include "settings.h"
 #include "solver/book.h"
@@ -38,6 +41,7 @@ constexpr int valueorder[boardcolumns] = {3, 2, 4, 1, 5, 0, 6};
 std::mutex solverlock;
 std::unique_ptr<solver::Solver> shared;
 int sharedthreads = 0;  // the thread count it was made with
+std::atomic<int> solverthreadcount{0};  // its threads, read without the lock
 std::shared_ptr<const solver::Book> book;
 bool booklooked = false;  // the book has been looked for since the solver was let go
 
@@ -53,6 +57,7 @@ struct Shared {
     int holds = 0;           // the engine thread searches: the analysis waits
     bool quitting = false;
     std::stop_source stop;   // stops the analysis's proof now running
+    std::stop_source proof;  // stops the engine thread's proof
     std::string bookfault;
 };
 Shared state;
@@ -111,6 +116,7 @@ solver::Solver& solverwith(int threads) {
         options.threads = threads;
         shared = std::make_unique<solver::Solver>(options);
         sharedthreads = threads;
+        solverthreadcount = shared->threads();
     }
     shared->usebook(book);
     return *shared;
@@ -165,6 +171,37 @@ void analysisthread() {
         std::lock_guard lock(statelock);
         state.finished = serial;
     }
+}
+
+// Appends a number as the status lines write it, whatever the locale: "%.Nf" in the C locale.
+std::string fixed(double v, int decimals) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
+}
+
+// "850 nodes, 0.02 s", "12.3 k nodes, ...", "12.3 M nodes, ...", "1.2 G nodes, ...".
+std::string effort(const Proof& p) {
+    const double n = static_cast<double>(p.nodes);
+    const std::string seconds = fixed(p.seconds, 2);
+    if (p.nodes < 1000)
+        // TRANSLATORS: the work of a proof in the status bar: %1 the number of positions searched
+        // (in thousands, millions or billions: k, M, G), %2 the seconds it took.
+        return fillin(P_("%1 node, %2 s", "%1 nodes, %2 s", static_cast<unsigned long>(p.nodes)),
+                      {std::to_string(p.nodes), seconds});
+    if (p.nodes < 1000000) return fillin(_("%1 k nodes, %2 s"), {fixed(n / 1e3, 1), seconds});
+    if (n < 1e9) return fillin(_("%1 M nodes, %2 s"), {fixed(n / 1e6, 1), seconds});
+    return fillin(_("%1 G nodes, %2 s"), {fixed(n / 1e9, 1), seconds});
+}
+
+// What the bounds of a proof say, for the side to move (yellow or not); "" for nothing yet.
+std::string boundwords(const Proof& p, bool yellow) {
+    // TRANSLATORS: what a proof has shown so far, in the status bar ("proving: %1 — ...").
+    if (p.lower > 0) return yellow ? _("yellow wins") : _("red wins");
+    if (p.upper < 0) return yellow ? _("red wins") : _("yellow wins");
+    if (p.lower >= 0) return yellow ? _("yellow draws or wins") : _("red draws or wins");
+    if (p.upper <= 0) return yellow ? _("yellow draws or loses") : _("red draws or loses");
+    return "";
 }
 
 }  // namespace
@@ -231,6 +268,7 @@ void endanalysis() {
     std::lock_guard lock(solverlock);
     shared.reset();
     sharedthreads = 0;
+    solverthreadcount = 0;
     book = nullptr;
     booklooked = false;
 }
@@ -249,13 +287,15 @@ int discstofour(int score, int plies) {
     return score > 0 ? (end - plies + 1) / 2 : (end - plies) / 2;
 }
 
+int solverthreads() { return solverthreadcount; }
+
 int allcores() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// ---- The engine thread ----------------------------------------------------------------------
+// ---- Proofs for the engine thread -----------------------------------------------------------
 
 void holdanalysis() {
     {
@@ -272,4 +312,66 @@ void releaseanalysis() {
         state.holds--;
     }
     statechanged.notify_all();
+}
+
+void startproof() {
+    std::lock_guard lock(statelock);
+    state.proof = std::stop_source();
+}
+
+void stopproof() {
+    std::stop_source proof;
+    {
+        std::lock_guard lock(statelock);
+        proof = state.proof;  // the same stop state: the proof started last, or the next one's
+    }
+    proof.request_stop();
+}
+
+Proof provemove(const std::string& moves, const std::function<void(const Proof&)>& progress) {
+    Proof proof;
+    const std::optional<solver::Position> p = solver::Position::frommoves(moves);
+    if (!p || p->full() || p->lastmovewon()) return proof;
+    std::stop_token stop;
+    {
+        std::lock_guard lock(statelock);
+        stop = state.proof.get_token();
+    }
+    const auto report = [&](const solver::Progress& now) {
+        proof.lower = now.lower;
+        proof.upper = now.upper;
+        proof.nodes = now.nodes;
+        proof.seconds = now.seconds;
+        if (progress) progress(proof);
+    };
+    std::lock_guard lock(solverlock);
+    const solver::Result r = solverwith(allcores()).solve(*p, stop, report);
+    proof.complete = r.complete;
+    proof.score = r.score;
+    proof.lower = r.lower;
+    proof.upper = r.upper;
+    proof.bestmove = r.bestmove;
+    proof.nodes = r.nodes;
+    proof.seconds = r.seconds;
+    return proof;
+}
+
+std::string provenline(const Proof& p, int plies, int colour) {
+    const std::string best = std::to_string(p.bestmove + 1), work = effort(p);
+    // TRANSLATORS: the solver's proof, in the status bar and the search log: who wins on which
+    // move (%1, the number of the disc that completes the four), the best column (%2, 1 to 7),
+    // and its work (%3).
+    if (p.score == 0) return fillin(_("proven: draw — best %1 — %2"), {best, work});
+    const std::string move = std::to_string(solver::endofgame(p.score, plies));
+    const bool yellowwins = (p.score > 0) == (colour == 1);
+    return fillin(yellowwins ? _("proven: yellow wins on move %1 — best %2 — %3") : _("proven: red wins on move %1 — best %2 — %3"),
+                  {move, best, work});
+}
+
+std::string provingline(const Proof& p, int colour, bool stopped) {
+    const std::string known = boundwords(p, colour == 1), work = effort(p);
+    // TRANSLATORS: the solver's proof while it runs (proving) or after it was stopped before its
+    // end: what is shown so far (%1), and its work (%2).
+    if (known.empty()) return fillin(stopped ? _("stopped — %1") : _("proving — %1"), {work});
+    return fillin(stopped ? _("stopped: %1 — %2") : _("proving: %1 — %2"), {known, work});
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exact values from the solver: the value of every move of the board, worked out on a thread of
-// its own for Show Move Values.
+// its own for Show Move Values, and the proofs the engine thread asks for at the levels that
+// search until proven. One solver, with its opening book and its table, serves both, one thread
+// at a time, so what the one proved the other finds at once.
 //
 // Threads: the main thread says which position it wants and takes each proven column from a
 // posted message (onprivate valuemessage); it never waits for the analysis. The engine thread
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,12 +53,41 @@ int bestcolumn(const std::array<std::optional<int>, boardcolumns>& scores);
 // 0 for a draw.
 int discstofour(int score, int plies);
 
+// The threads of the shared solver, 0 while there is none.
+int solverthreads();
 // The cores the program may run on: the solver's threads with Use all cores.
 int allcores();
 
-// ---- The engine thread --------------------------------------------------------------------
+// ---- Proofs for the engine thread ---------------------------------------------------------
 
 // Engine thread: the analysis stops within milliseconds, and this returns once it has let go of
 // the solver; it waits until releaseanalysis.
 void holdanalysis();
 void releaseanalysis();
+
+struct Proof {
+    bool complete = false;  // false: stopped; only the bounds hold
+    int score = 0;          // when complete, for the side to move
+    int lower = -100;       // what was proved: lower <= score <= upper
+    int upper = 100;
+    int bestmove = -1;      // when complete, a column (0 to 6) that keeps the score
+    std::uint64_t nodes = 0;
+    double seconds = 0.0;
+};
+
+// Engine thread, between holdanalysis and releaseanalysis: a fresh stop for the next proof. A
+// stopproof from now on ends that proof.
+void startproof();
+// Any thread: ends the proof of the engine thread within milliseconds.
+void stopproof();
+// Engine thread: proves the position of moves, which is not over, with the shared solver on every
+// core and its book. progress is called about four times a second with what is proved so far.
+Proof provemove(const std::string& moves, const std::function<void(const Proof&)>& progress);
+
+// The status lines of a proof for colour to move (+1 yellow, -1 red): once it is complete, of a
+// position with plies discs, "proven: yellow wins on move 41 — best 4 — 12.3 M nodes, 0.02 s"
+// (the move is the number of the disc that completes the four); while it runs, what the bounds
+// already say, "proving: yellow draws or wins — 3.2 M nodes, 1.50 s"; "stopped: ..." when it was
+// stopped before the end.
+std::string provenline(const Proof& p, int plies, int colour);
+std::string provingline(const Proof& p, int colour, bool stopped);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <cstring>
 #include <string>
@@ -28,6 +29,7 @@
 #include "settings.h"
 #include "testseam.h"
 #include "turns.h"
+#include "values.h"
 
 namespace {
 
@@ -540,24 +542,85 @@ TEST_F(Turns, CloseDuringASearchEndsItAtOnce) {
 // With "Use all cores", the levels that search until proven search with every core; the other
 // levels keep the one exact search.
 TEST_F(Turns, UseAllCoresAppliesToTheLevelsThatSearchUntilProven) {
-    const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, maxsearchthreads);
+    // At the levels that search until proven, every core means the solver on every core; the
+    // engine searches every other level on one thread.
     struct Case {
-        int level, allcores, threads;
-    } cases[] = {{4, 1, cores}, {5, 1, cores}, {6, 1, cores}, {4, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+        int level, allcores;
+        bool solver;
+    } cases[] = {{4, 1, true}, {5, 1, true}, {6, 1, true}, {4, 0, false}, {2, 1, false}, {0, 1, false}};
     for (const Case& k : cases) {
         oncommand(cmdnewgame);
         harness::pump();
         setlevel(k.level);
         useallcores = k.allcores;
         setstatustext(statustext, "");
+        searchthreads = 0;
         oncommand(cmdplay);
-        ASSERT_TRUE(harness::waitfor(reported)) << k.level;
-        EXPECT_EQ(searchthreads, k.threads) << "level " << k.level << " all cores " << k.allcores;
+        auto proving = [] { return status().rfind("proving", 0) == 0 || status().rfind("proven", 0) == 0; };
+        ASSERT_TRUE(harness::waitfor([&] { return reported() || proving(); })) << k.level;
+        EXPECT_EQ(proving(), k.solver) << "level " << k.level << " all cores " << k.allcores << ": " << status();
+        if (k.solver) {
+            EXPECT_TRUE(harness::waitfor([] { return solverthreads() > 0 || !thinking; }));
+            EXPECT_EQ(solverthreads(), allcores());
+        } else {
+            EXPECT_EQ(searchthreads, 1) << "level " << k.level << " all cores " << k.allcores;
+        }
         if (thinking) oncommand(cmdplay);
         ASSERT_TRUE(harness::waitfor(settled));
     }
     useallcores = 0;
     searchthreads = 1;
+}
+
+// With every core, the levels that search until proven ask the solver: the engine plays a best
+// move of the proven result (none at Game Theoretic Values), and the status line and the log say
+// what is proven.
+TEST_F(Turns, WithEveryCoreTheSolverProvesTheMove) {
+    const std::string position = "41642200322566331311010";  // red to move wins on disc 28 in column 5
+    const std::string proven = "proven: red wins on move 28 — best 5 — ";
+    struct Case {
+        int level;
+        bool played;
+    } cases[] = {{4, true}, {5, false}, {6, true}};
+    for (const Case& k : cases) {
+        oncommand(cmdnewgame);
+        harness::pump();
+        setlevel(k.level);
+        useallcores = 1;
+        searchlogname = "solverlog.txt";
+        opensearchlog();
+        setmoves(position);
+        oncommand(cmdplay);
+        ASSERT_TRUE(harness::waitfor(settled)) << k.level;
+        EXPECT_EQ(status().rfind(proven, 0), 0u) << k.level << ": " << status();
+        EXPECT_EQ(movecount, k.played ? 24 : 23) << k.level;
+        if (k.played) {
+            EXPECT_EQ(movelist[23], 4) << k.level;
+        }
+        EXPECT_EQ(humancolor, k.played ? 1 : -1) << "the person is to move";
+        std::ifstream in("solverlog.txt");
+        std::stringstream log;
+        log << in.rdbuf();
+        EXPECT_NE(log.str().find("red to move\n"), std::string::npos) << log.str();
+        EXPECT_NE(log.str().find(" \n\n\n\n" + proven), std::string::npos) << "the line after the board: " << log.str();
+    }
+    useallcores = 0;
+    searchlogname = "dropstone.txt";
+    opensearchlog();
+}
+
+// Play while the solver proves: the engine moves at once with its quickest search, and the status
+// line keeps what was proven by then.
+TEST_F(Turns, PlayStopsTheSolverAndTheEngineMovesAtOnce) {
+    setlevel(4);
+    useallcores = 1;
+    oncommand(cmdplay);  // the empty board: a proof of many seconds without the book
+    ASSERT_TRUE(harness::waitfor([] { return status().rfind("proving", 0) == 0; }));
+    oncommand(cmdplay);
+    ASSERT_TRUE(harness::waitfor(settled));
+    EXPECT_EQ(movecount, 1) << "the engine moved";
+    EXPECT_EQ(status().rfind("stopped", 0), 0u) << status();
+    useallcores = 0;
 }
 
 // A search log that cannot be opened, or that fails a write, is said once in the status bar in
