@@ -212,6 +212,7 @@ void oncreate() {
     acceptdroppedfiles();
     postcommand(cmdnewgame);
     readsettings();  // posts the saved level and Randomize "don't"
+    keeproomfor(widestprooflines());
 }
 
 void ondestroy() {

@@ -13,6 +13,7 @@ std::string engineline;
 std::vector<std::string> turnforms{""};
 std::string notice;
 std::chrono::steady_clock::time_point noticeend;
+std::vector<std::string> otherlines;
 
 // A line as wide as the engine writes in a long search: the room it keeps whatever its digits.
 const char widestline[] = "depth 41/42 move 7 value -998 nodes 12345678901 time 12345.67 hash 100.0 12345.6kN/s";
@@ -31,7 +32,13 @@ void layout() {
 
 }  // namespace
 
-int enginelineroom() { return statustextwidth(widestline); }
+int enginelineroom() {
+    int room = statustextwidth(widestline);
+    for (const std::string& line : otherlines) room = std::max(room, statustextwidth(line.c_str()));
+    return room;
+}
+
+void keeproomfor(const std::vector<std::string>& lines) { otherlines = lines; }
 
 std::size_t fittingform(const std::vector<std::string>& forms, int engineroom, int width) {
     for (std::size_t i = 0; i < forms.size(); i++)

@@ -27,8 +27,11 @@ void statustick();
 // The notice shown now, or "".
 std::string currentnotice();
 
-// The room an engine line is given: that of the widest line the engine writes.
+// The room an engine line is given: that of the widest line the engine writes, or of the widest
+// of the lines that keeproomfor names, which take its place (the solver's, in the user's
+// language); they count from the next layout on.
 int enginelineroom();
+void keeproomfor(const std::vector<std::string>& lines);
 // The form of forms that the bar shows beside an engine line of engineroom pixels (0: none) in a
 // bar of width pixels.
 std::size_t fittingform(const std::vector<std::string>& forms, int engineroom, int width);

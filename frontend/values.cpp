@@ -368,6 +368,27 @@ std::string provenline(const Proof& p, int plies, int colour) {
                   {move, best, work});
 }
 
+std::vector<std::string> widestprooflines() {
+    Proof p;
+    p.nodes = 999999999999;  // "1000.0 G nodes"
+    p.seconds = 99999.99;
+    p.bestmove = 6;
+    std::vector<std::string> lines;
+    for (int colour : {1, -1}) {
+        for (const auto& [lower, upper] : {std::pair{-100, 100}, {1, 100}, {-100, -1}, {0, 100}, {-100, 0}}) {
+            p.lower = lower;
+            p.upper = upper;
+            lines.push_back(provingline(p, colour, false));
+            lines.push_back(provingline(p, colour, true));
+        }
+        for (int score : {0, 1, -1}) {
+            p.score = score;
+            lines.push_back(provenline(p, boardcells - 2, colour));
+        }
+    }
+    return lines;
+}
+
 std::string provingline(const Proof& p, int colour, bool stopped) {
     const std::string known = boundwords(p, colour == 1), work = effort(p);
     // TRANSLATORS: the solver's proof while it runs (proving) or after it was stopped before its

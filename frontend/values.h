@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board.h"
 
@@ -91,3 +92,6 @@ Proof provemove(const std::string& moves, const std::function<void(const Proof&)
 // stopped before the end.
 std::string provenline(const Proof& p, int plies, int colour);
 std::string provingline(const Proof& p, int colour, bool stopped);
+// Every form of those lines with the widest numbers, in the user's language: the room the status
+// bar keeps for them.
+std::vector<std::string> widestprooflines();

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "language.h"
 #include "status.h"
+#include "values.h"
 
 namespace fs = std::filesystem;
 
@@ -213,4 +214,22 @@ TEST_F(Speaking, TheStatusBarIsLaidOutForTheTranslatedText) {
             EXPECT_EQ(forms[form], longest);
         }
     }
+}
+
+// The solver's lines take the engine line's place; their room is that of the widest of them in
+// the user's language, which in German is wider than the engine's own widest line.
+TEST_F(Speaking, TheEngineLinesRoomHoldsTheSolversLinesInTheLanguage) {
+    const std::vector<std::string> lines = widestprooflines();
+    ASSERT_FALSE(lines.empty());
+    std::size_t widest = 0;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("yellow"), std::string::npos) << "in German: " << line;
+        widest = std::max(widest, line.size());
+    }
+    keeproomfor({});
+    const int engine = enginelineroom();
+    keeproomfor(lines);
+    EXPECT_EQ(enginelineroom(), std::max(engine, 6 * static_cast<int>(widest)));
+    EXPECT_GT(enginelineroom(), engine);
+    keeproomfor({});
 }
