@@ -59,17 +59,34 @@ void Solver::usebook(std::shared_ptr<const Book> b) {
 
 namespace {
 
-// The windows of a solve, tested by test(alpha, move) as Search::test does: null windows, each
-// just beside what the last proved. First whether the mover wins at all (the cheapest question,
-// and its proofs serve the later windows), then one step beyond each new bound; the fail-soft
-// values usually land on the score itself. Stops when test returns `stopped`.
+// The windows of a solve, tested by test(alpha, move) as Search::test does, each a null window.
+// A window costs the more the nearer its alpha lies to the score: a fast win or loss is cheap to
+// prove or refute. So the interval is halved with its point pushed out toward the ends first (as
+// in Pons' solver). Once that point would come near 0, where the hard positions' scores lie, the
+// one question they need is asked instead (does the mover win at all?), and from then on each
+// window steps just beside the bound the last one proved, which the fail-soft value usually makes
+// the score itself: the empty board takes two windows. Stops when test returns `stopped`.
 template <class Test, class Report>
 void windows(const Position& p, Result& r, Test&& test, Report&& report) {
+    constexpr int nearzero = 5;
     r.upper = winscore(p.plies() + 3);
     int move = -1;
-    int next = 1;  // the next window tests score >= next
+    bool stepping = false;
+    int next = 1;  // when stepping, the next window tests score >= next
     while (r.lower < r.upper) {
-        const int alpha = std::clamp(next - 1, r.lower, r.upper - 1);
+        int alpha;
+        if (stepping) {
+            alpha = next - 1;
+        } else {
+            alpha = r.lower + (r.upper - r.lower) / 2;
+            if (alpha <= 0 && r.lower / 2 < alpha) alpha = r.lower / 2;
+            else if (alpha >= 0 && r.upper / 2 > alpha) alpha = r.upper / 2;
+            if (alpha > -nearzero && alpha < nearzero && r.lower <= 0 && 0 < r.upper) {
+                alpha = 0;
+                stepping = true;
+            }
+        }
+        alpha = std::clamp(alpha, r.lower, r.upper - 1);
         int m = -1;
         const int v = test(alpha, m);
         if (v == stopped) break;
