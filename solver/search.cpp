@@ -62,8 +62,27 @@ int claimevenbound(const Position& p) {
 }
 }  // namespace
 
-Search::Search(Table& table, const std::atomic<bool>& stop, unsigned jitter)
-    : table(table), stop(stop), jitter(jitter) {}
+// Returned by a node that another thread finished: the search goes back up to it.
+constexpr int recalled = 1001;
+
+Paths::Paths(int threads)
+    : threads(threads),
+      keys(new std::atomic<Bitboard>[static_cast<std::size_t>(plies * threads)]()),
+      recall(new Recall[static_cast<std::size_t>(threads)]) {}
+
+void Paths::finished(int thread, int depth, Bitboard key) {
+    for (int t = 0; t < threads; ++t) {
+        if (t == thread || at(depth, t).load(std::memory_order_relaxed) != key) continue;
+        // Release: the proof stored before this is seen by the thread that acquires its target.
+        int old = recall[t].depth.load(std::memory_order_relaxed);
+        while (old > depth && !recall[t].depth.compare_exchange_weak(old, depth, std::memory_order_release,
+                                                                      std::memory_order_relaxed)) {
+        }
+    }
+}
+
+Search::Search(Table& table, const std::atomic<bool>& stop, unsigned jitter, Paths* paths, int index)
+    : table(table), stop(stop), jitter(jitter), paths(paths), index(index) {}
 
 int Search::test(const Position& p, int alpha, int& move) {
     assert(!p.full() && !(p.moverthreats() & p.playable()));
@@ -80,6 +99,7 @@ int Search::test(const Position& p, int alpha, int& move) {
             if (p.canplay(c)) move = c;
         return -winscore(n + 2);
     }
+    if (paths) paths->arrived(index);  // a recall left over from an earlier test
     Node node;
     node.pos = p;
     node.safe = safe;
@@ -167,9 +187,29 @@ int Search::movescore(const Position& p, Bitboard move, int column, int tablemov
 }
 
 int Search::negamax(Node& node, int* rootmove) {
+    const int n = node.pos.plies();
+    const bool tracked = paths && n < Paths::plies && !rootmove && node.keyed;
+    if (tracked) paths->enter(index, n, node.key);
+    for (;;) {
+        const int v = expand(node, rootmove);
+        // Another thread finished this node, or one below it on the way to the node it finished
+        // (a forced move may skip the finished node's depth on this path): the proof is in the
+        // table now, or the node is searched again. The root takes every recall that reaches it.
+        if (v == recalled && (rootmove || (tracked && paths->target(index) >= n))) {
+            paths->arrived(index);
+            node.probed = false;
+            continue;
+        }
+        if (tracked) paths->leave(index, n);
+        return v;
+    }
+}
+
+int Search::expand(Node& node, int* rootmove) {
     // Only this thread writes the count: a plain add, not a locked one.
     nodecount.store(nodecount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (stop.load(std::memory_order_relaxed)) return stopped;
+    if (paths && paths->target(index) <= node.pos.plies()) return recalled;
     const Position& p = node.pos;
     const int alpha = node.alpha;
     const int n = p.plies();
@@ -250,7 +290,7 @@ int Search::negamax(Node& node, int* rootmove) {
     for (int i = 0; i < searched && !cut; ++i) {
         Node& child = children[open[i]];
         int v = negamax(child);
-        if (v == stopped) return stopped;
+        if (v == stopped || v == recalled) return v;
         // v is from child.pos's view; child.pos's mover is ours when settle flipped it.
         v = child.flipped ? v : -v;
         if (v > best) {
@@ -265,6 +305,7 @@ int Search::negamax(Node& node, int* rootmove) {
         const int stored = bestmove >= 0 && node.mirrored ? columns - 1 - bestmove : bestmove;
         if (best > alpha) table.store(node.key, n, best, node.upper, stored, nodes() - before + 1);
         else table.store(node.key, n, node.lower, best, -1, nodes() - before + 1);
+        if (paths && n < Paths::plies && !rootmove) paths->finished(index, n, node.key);
     }
     if (rootmove && best > alpha) *rootmove = bestmove;
     return best;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "book.h"
 #include "position.h"
@@ -14,11 +15,41 @@ namespace dropstone::solver {
 // A score outside every position's range: the search was stopped and proved nothing.
 inline constexpr int stopped = 1000;
 
+// Where each thread of a parallel search is: the key of its node at each early depth. A thread
+// that finishes a node sends the others inside the same node out of it; they go back up to it
+// and find its proof in the table (or, where the table lost it, search it again).
+class Paths {
+public:
+    static constexpr int plies = 24;  // the depths covered: nodes of fewer discs
+    static constexpr int nowhere = 64;  // the target of a thread that is not sent back
+
+    explicit Paths(int threads);
+    void enter(int thread, int depth, Bitboard key) { at(depth, thread).store(key, std::memory_order_relaxed); }
+    void leave(int thread, int depth) { at(depth, thread).store(0, std::memory_order_relaxed); }
+    // thread finished the node key at depth, and stored its proof: the others leave it.
+    void finished(int thread, int depth, Bitboard key);
+    // The depth to which thread is sent back (nowhere when none). Acquire: the proof that the sender
+    // stored before it is then seen in the table.
+    int target(int thread) const { return recall[thread].depth.load(std::memory_order_acquire); }
+    void arrived(int thread) { recall[thread].depth.store(nowhere, std::memory_order_relaxed); }
+
+private:
+    std::atomic<Bitboard>& at(int depth, int thread) { return keys[static_cast<std::size_t>(depth * threads + thread)]; }
+    int threads;
+    std::unique_ptr<std::atomic<Bitboard>[]> keys;  // by depth, then thread: one or two lines a depth
+    struct alignas(64) Recall {
+        std::atomic<int> depth{nowhere};
+    };
+    std::unique_ptr<Recall[]> recall;  // by thread, each on a line of its own
+};
+
 class Search {
 public:
     // jitter > 0 varies the move order of this thread (a helper thread of a parallel search), so
     // that threads sharing one table tend to search different moves first.
-    Search(Table& table, const std::atomic<bool>& stop, unsigned jitter = 0);
+    // paths, shared by the threads of a parallel search, with this thread's index in it (nullptr:
+    // one thread).
+    Search(Table& table, const std::atomic<bool>& stop, unsigned jitter = 0, Paths* paths = nullptr, int index = 0);
 
     // Answers the positions at the book's depth from it (nullptr: no book). The book must outlive
     // every search that uses it.
@@ -67,6 +98,7 @@ private:
     // root (bestmove given) the table may order the moves but not decide the node, so that the
     // move that proves a lower bound is known.
     int negamax(Node& node, int* bestmove = nullptr);
+    int expand(Node& node, int* bestmove);
 
     // Orders the moves that settle left open: higher first.
     int movescore(const Position& p, Bitboard move, int column, int tablemove) const;
@@ -76,6 +108,8 @@ private:
     std::atomic<std::uint64_t> nodecount{0};
     unsigned jitter;
     const Book* book = nullptr;
+    Paths* paths;
+    int index;
     std::uint32_t random = 0x9E3779B9u;
 };
 

@@ -32,7 +32,9 @@ Solver::Solver() : Solver(Options{}) {}
 Solver::Solver(const Options& options) : table(options.tablebytes) {
     int n = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     n = std::max(n, 1);
-    for (int i = 0; i < n; ++i) searches.push_back(std::make_unique<Search>(table, stopflag, i == 0 ? 0 : 2 + i % 7));
+    if (n > 1) paths = std::make_unique<Paths>(n);
+    for (int i = 0; i < n; ++i)
+        searches.push_back(std::make_unique<Search>(table, stopflag, i == 0 ? 0 : 2 + i % 7, paths.get(), i));
     for (int i = 0; i < n; ++i) pool.emplace_back(&Solver::work, this, static_cast<std::size_t>(i));
 }
 

@@ -23,6 +23,7 @@
 
 namespace dropstone::solver {
 
+class Paths;
 class Search;
 
 // What a search proved: lower <= score <= upper, after nodes positions and seconds of wall time.
@@ -110,6 +111,7 @@ private:
     std::shared_ptr<const Book> opening;
 
     Table table;
+    std::unique_ptr<Paths> paths;       // with more than one thread
     std::atomic<bool> stopflag{false};  // ends every thread's current test
     std::vector<std::unique_ptr<Search>> searches;
     std::vector<std::thread> pool;      // one thread for each search; the caller only waits
