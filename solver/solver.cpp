@@ -176,6 +176,37 @@ void Solver::work(std::size_t index) {
     }
 }
 
+bool Solver::canonicalmove(Search& search, const Position& p, Result& r) const {
+    const int n = p.plies();
+    for (const int c : {3, 2, 4, 1, 5, 0, 6}) {
+        if (!p.canplay(c)) continue;
+        Position child = p;
+        child.playcolumn(c);
+        bool keeps;
+        if (child.lastmovewon()) {
+            keeps = winscore(n + 1) == r.score;
+        } else if (child.full()) {
+            keeps = r.score == 0;
+        } else if (child.moverthreats() & child.playable()) {
+            keeps = -winscore(n + 2) == r.score;
+        } else if (const auto e = opening && child.plies() == opening->plies() ? opening->lookup(child) : std::nullopt) {
+            keeps = -e->score == r.score;
+        } else {
+            // Whether the child's score is at most -score: then this move keeps the score.
+            int unused;
+            const int v = search.test(child, -r.score, unused);
+            if (v == stopped) return false;
+            keeps = v <= -r.score;
+        }
+        if (keeps) {
+            r.bestmove = c;
+            return true;
+        }
+    }
+    assert(false);
+    return true;
+}
+
 void Solver::solvenext(std::size_t index) {
     Search& search = *searches[index];
     for (;;) {
@@ -187,13 +218,15 @@ void Solver::solvenext(std::size_t index) {
         Result r;
         r.lower = -winscore(p.plies() + 2);
         r.upper = winscore(p.plies() + 1);
-        if (const auto known = answerwithoutsearch(p)) {
+        const auto known = answerwithoutsearch(p);
+        if (known) {
             r = *known;
         } else {
             windows(p, r, [&](int alpha, int& move) { return search.test(p, alpha, move); }, [] {});
             finish(r);
         }
         if (!r.complete) return;  // stopped
+        if (!known && !canonicalmove(search, p, r)) return;  // stopped
         r.nodes = search.nodes() - before;
         r.seconds = since(start);
         std::lock_guard lock(donemutex);

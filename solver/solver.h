@@ -81,7 +81,9 @@ public:
 
     // Solves many positions (each as for solve), one a thread at a time, all threads sharing the
     // table: for many small proofs, where threads on one position would mostly get in each
-    // other's way. done is called once for each position, as it is finished, one call at a time
+    // other's way. Each best move is the one nearest the centre (the left of two) that keeps the
+    // score, whatever the order the positions were solved in: books made in parts or in one run
+    // are the same. done is called once for each position, as it is finished, one call at a time
     // (from the solver's threads); a stop ends it, and the positions not finished get no call.
     void solveeach(std::span<const Position> positions, std::stop_token stop,
                    const std::function<void(std::size_t index, const Result&)>& done);
@@ -107,6 +109,9 @@ private:
 
     void work(std::size_t index);
     void solvenext(std::size_t index);
+    // Replaces r.bestmove with the move nearest the centre (the left one of two) that keeps the
+    // proved score, so that the move does not depend on what the table held. False when stopped.
+    bool canonicalmove(Search& search, const Position& p, Result& r) const;
 
     std::shared_ptr<const Book> opening;
 
