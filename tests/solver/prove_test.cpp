@@ -95,13 +95,13 @@ TEST(Prove, TheBenchEndsWithItsSignature) {
         << r.out;
 }
 
-// The book beside the built analyser (a copy of data/dropstone.book): 8 discs.
+// The book beside the built analyser (a copy of data/dropstone.book): 9 discs.
 const std::string book = std::string(ANALYSE).substr(0, std::string(ANALYSE).rfind('/')) + "/dropstone.book";
 
 TEST(Prove, TheBookAnswersAtItsDepthAndEndsTheSearchesBefore) {
-    // 8 discs: from the book, no node searched; the same without the book.
-    const Result at = analyse("--prove 12345671");
-    const Result without = analyse("--prove --no-book 12345671");
+    // 9 discs: from the book, no node searched; the same without the book.
+    const Result at = analyse("--prove 123456712");
+    const Result without = analyse("--prove --no-book 123456712");
     EXPECT_NE(at.out.find("nodes 0 time"), std::string::npos) << at.out;
     EXPECT_EQ(lineswith(at.out, "score "), lineswith(without.out, "score "));
     EXPECT_EQ(without.out.find("nodes 0 time"), std::string::npos) << without.out;
@@ -127,8 +127,8 @@ TEST(Prove, BooksMadeInShardsWithGnuParallelAreTheBookOfOneRun) {
     if (std::system("parallel --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
     const ScratchFolder scratch("dropstone-book");
     const std::string d = scratch.path();
-    // A book of 7 discs, whose searches end at the 8 discs of the installed book.
-    const std::string make = std::string(ANALYSE) + " --make-book 7 --book " + book;
+    // A book of 8 discs, whose searches end at the 9 discs of the installed book.
+    const std::string make = std::string(ANALYSE) + " --make-book 8 --book " + book;
     ASSERT_EQ(run(make + " -o " + d + "/one.book 2>&1").status, 0);
     const Result shards = run("parallel --halt now,fail=1 " + make + " --shard {}/3 -o " + d + "/part{}.book ::: 1 2 3 2>&1");
     ASSERT_EQ(shards.status, 0) << shards.out;
@@ -152,10 +152,10 @@ TEST(Prove, BooksMadeInShardsWithGnuParallelAreTheBookOfOneRun) {
 TEST(Prove, AnInterruptedBookGoesOnWhereItStopped) {
     const ScratchFolder scratch("dropstone-book");
     const std::string d = scratch.path();
-    const std::string make = std::string(ANALYSE) + " --make-book 7 --book " + book + " --threads 1";
+    const std::string make = std::string(ANALYSE) + " --make-book 8 --book " + book + " --threads 1";
     ASSERT_EQ(run(make + " -o " + d + "/whole.book 2>&1").status, 0);
     // Interrupted once some positions are proved: the journal keeps them.
-    Analyser a(d, {"--make-book", "7", "--book", book, "--threads", "1", "-o", d + "/resumed.book"}, "");
+    Analyser a(d, {"--make-book", "8", "--book", book, "--threads", "1", "-o", d + "/resumed.book"}, "");
     for (int i = 0; i < 500 && readfile(d + "/resumed.book.journal").size() < 16 * 200; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(a.pid, SIGINT);
