@@ -521,6 +521,9 @@ int analysemain(int argc, char** argv) {
     if (line.bench) return line.prove ? provebench(line.threads) : bench();
     if (line.prove) loadbook(line.nobook ? "" : line.bookfile.empty() ? defaultbookpath() : line.bookfile);
 
+    // Each worker of --jobs has a table of its own: together they keep to what one may take.
+    if (line.prove && line.jobs > 1 && !line.hashmegabytes)
+        line.hashmegabytes = workerhashmegabytes(line.jobs, maxhashmegabytes());
     const AnalyseOptions options{line.solve ? searchforever : line.seconds, line.randomness, line.moves, line.prove,
                                  {line.threads, line.hashmegabytes << 20, line.moves}};
     const PositionSource next = argumentpositions.empty() ? fromstdin : fromarguments;

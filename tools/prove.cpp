@@ -2,6 +2,7 @@
 #include "prove.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cinttypes>
 #include <memory>
@@ -83,6 +84,12 @@ std::size_t maxhashmegabytes() {
     const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pagesize <= 0) return 1024;
     return std::max<std::size_t>(1, static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pagesize) >> 20);
+}
+
+std::size_t workerhashmegabytes(int jobs, std::size_t most) {
+    assert(jobs >= 1);
+    const std::size_t share = most / static_cast<std::size_t>(jobs);
+    return std::max<std::size_t>(1, std::min(dropstone::solver::defaulttablebytes() >> 20, share));
 }
 
 int proveposition(const std::string& text, const ProveOptions& options, std::FILE* out) {

@@ -20,6 +20,10 @@ bool loadbook(const std::string& path);
 // The largest --hash the machine allows, in MiB: a quarter of its memory.
 std::size_t maxhashmegabytes();
 
+// The table of each of jobs workers when --hash is not given, in MiB: the default table, or an
+// equal share of most (the machine's quarter) when that is less, since each worker has its own.
+std::size_t workerhashmegabytes(int jobs, std::size_t most);
+
 // Proves a position (text, already checked to be playable) and writes its block to out:
 //   position P / result win on move M | draw | loss on move M / score S / bestmove C /
 //   nodes N time T, and with moves "moves S1 ... S7" ("-" for a full column).

@@ -11,6 +11,8 @@
 
 #include "../engine/analyserun.h"
 #include "../scratchfolder.h"
+#include "prove.h"
+#include "solver/solver.h"
 
 namespace {
 
@@ -86,6 +88,20 @@ TEST(Prove, TheBatchPrintsWhatOneProcessPrints) {
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(batch.status, 0);
     EXPECT_EQ(withoutcounts(batch.out), withoutcounts(one.out));
+}
+
+TEST(Prove, WorkersShareTheMemoryOneTableMayTake) {
+    // Each --jobs worker has a table of its own: without --hash they keep together to the quarter
+    // of the memory that one table may take (most), and none is larger than the default.
+    const std::size_t standard = dropstone::solver::defaulttablebytes() >> 20;
+    struct Case {
+        int jobs;
+        std::size_t most, expected;
+    };
+    for (const Case c : {Case{1, 65536, standard}, Case{12, 5900, std::min<std::size_t>(standard, 491)},
+                         Case{16, 1024, std::min<std::size_t>(standard, 64)}, Case{3, 100, std::min<std::size_t>(standard, 33)},
+                         Case{2000, 1000, 1}})
+        EXPECT_EQ(workerhashmegabytes(c.jobs, c.most), c.expected) << c.jobs << " jobs, " << c.most << " MiB";
 }
 
 TEST(Prove, TheBenchEndsWithItsSignature) {
