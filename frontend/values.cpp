@@ -33,9 +33,6 @@ namespace {
 
 namespace solver = dropstone::solver;
 
-// The order in which the columns are proved: the centre first, where the best moves mostly are.
-constexpr int valueorder[boardcolumns] = {3, 2, 4, 1, 5, 0, 6};
-
 // ---- The solver, its book and its table: under solverlock ----
 
 std::mutex solverlock;
@@ -139,7 +136,8 @@ std::optional<int> columnscore(const solver::Position& p, int column, std::stop_
 bool provecolumns(const std::string& moves, int serial, std::stop_token stop, std::array<bool, boardcolumns>& done) {
     const std::optional<solver::Position> p = solver::Position::frommoves(moves);
     if (!p || p->full() || p->lastmovewon()) return true;  // nothing to prove
-    for (int column : valueorder) {
+    // The centre first, where the best moves mostly are.
+    for (int column : solver::centrefirst) {
         if (done[column] || !p->canplay(column)) continue;
         if (stop.stop_requested()) return false;
         const std::optional<int> score = columnscore(*p, column, stop);
@@ -275,7 +273,7 @@ void endanalysis() {
 
 int bestcolumn(const std::array<std::optional<int>, boardcolumns>& scores) {
     int best = -1;
-    for (int column : valueorder)
+    for (int column : solver::centrefirst)
         if (scores[column] && (best < 0 || *scores[column] > *scores[best])) best = column;
     return best;
 }

@@ -27,6 +27,8 @@ using Bitboard = std::uint64_t;
 inline constexpr int columns = 7;
 inline constexpr int rows = 6;
 inline constexpr int cells = columns * rows;
+// The columns from the centre out, the left one of two first.
+inline constexpr int centrefirst[columns] = {3, 2, 4, 1, 5, 0, 6};
 inline constexpr int columnbits = rows + 1;
 
 // The bit of a cell.

@@ -8,9 +8,6 @@ namespace dropstone::solver {
 
 namespace {
 
-// Columns in the order tried when the move scores tie: the centre first.
-constexpr int columnorder[columns] = {3, 2, 4, 1, 5, 0, 6};
-
 // A centre bonus for the move score's last place.
 constexpr int centrebonus[columns] = {0, 1, 2, 3, 2, 1, 0};
 
@@ -95,7 +92,7 @@ int Search::test(const Position& p, int alpha, int& move) {
     move = -1;
     if (!safe) {
         // Every move loses at once: any is as good as another.
-        for (const int c : columnorder)
+        for (const int c : centrefirst)
             if (p.canplay(c)) move = c;
         return -winscore(n + 2);
     }
@@ -241,7 +238,7 @@ int Search::expand(Node& node, int* rootmove) {
         return v > alpha;
     };
     bool cut = false;
-    for (const int c : columnorder) {
+    for (const int c : centrefirst) {
         const Bitboard move = node.safe & columnmask(c);
         if (!move) continue;
         Node& child = children[c];

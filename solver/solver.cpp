@@ -178,7 +178,7 @@ void Solver::work(std::size_t index) {
 
 bool Solver::canonicalmove(Search& search, const Position& p, Result& r) const {
     const int n = p.plies();
-    for (const int c : {3, 2, 4, 1, 5, 0, 6}) {
+    for (const int c : centrefirst) {
         if (!p.canplay(c)) continue;
         Position child = p;
         child.playcolumn(c);
@@ -187,10 +187,8 @@ bool Solver::canonicalmove(Search& search, const Position& p, Result& r) const {
             keeps = winscore(n + 1) == r.score;
         } else if (child.full()) {
             keeps = r.score == 0;
-        } else if (child.moverthreats() & child.playable()) {
-            keeps = -winscore(n + 2) == r.score;
-        } else if (const auto e = opening && child.plies() == opening->plies() ? opening->lookup(child) : std::nullopt) {
-            keeps = -e->score == r.score;
+        } else if (const auto known = answerwithoutsearch(child)) {
+            keeps = -known->score == r.score;
         } else {
             // Whether the child's score is at most -score: then this move keeps the score.
             int unused;
