@@ -167,11 +167,11 @@ std::vector<Book::Entry> Book::entries() const {
     return all;
 }
 
-std::vector<Position> Book::positionsat(int plies) {
-    assert(0 <= plies && plies < cells);
+std::vector<Position> Book::positionsat(int plies, const Position& from) {
+    assert(from.plies() <= plies && plies < cells);
     // Level by level, each position once: a level's positions are all the children of the last.
-    std::vector<std::pair<Bitboard, Position>> level{{Position{}.key(), Position{}}};
-    for (int d = 0; d < plies; ++d) {
+    std::vector<std::pair<Bitboard, Position>> level{{from.key(), from}};
+    for (int d = from.plies(); d < plies; ++d) {
         std::vector<std::pair<Bitboard, Position>> next;
         next.reserve(level.size() * 4);
         for (const auto& [key, p] : level)

@@ -63,9 +63,9 @@ public:
     std::vector<Entry> entries() const;
 
     // The positions a book of this depth holds: every position with plies discs that a game can
-    // reach with no four in a line, one of each mirror pair (the one whose own key is the
-    // canonical key), in increasing key order.
-    static std::vector<Position> positionsat(int plies);
+    // reach from `from` (by default the empty board) with no four in a line, one of each mirror
+    // pair (the one whose own key is the canonical key), in increasing key order.
+    static std::vector<Position> positionsat(int plies, const Position& from = Position{});
 
     // An entry as one word, as the file holds it; unpack checks nothing.
     static std::uint64_t pack(const Entry& e);

@@ -33,32 +33,10 @@ constexpr const char* root = "2737772244262123677516643354";
 constexpr int rootplies = 28;
 constexpr int bookplies = rootplies + 4;
 
-std::vector<Position> descendants(const Position& from, int plies) {
-    std::vector<Position> level{from};
-    for (int d = from.plies(); d < plies; ++d) {
-        std::vector<Position> next;
-        for (const Position& p : level)
-            for (int c = 0; c < columns; ++c) {
-                if (!p.canplay(c)) continue;
-                Position child = p;
-                child.playcolumn(c);
-                if (child.lastmovewon()) continue;
-                bool mirrored;
-                child.canonicalkey(mirrored);
-                next.push_back(mirrored ? child.mirrored() : child);
-            }
-        std::sort(next.begin(), next.end(), [](const Position& a, const Position& b) { return a.key() < b.key(); });
-        next.erase(std::unique(next.begin(), next.end(), [](const Position& a, const Position& b) { return a.key() == b.key(); }),
-                   next.end());
-        level = std::move(next);
-    }
-    return level;
-}
-
 std::vector<Book::Entry> provedentries() {
     Solver solver({std::size_t{16} << 20, 1});
     std::vector<Book::Entry> entries;
-    for (const Position& p : descendants(*Position::frommoves(root), bookplies)) {
+    for (const Position& p : Book::positionsat(bookplies, *Position::frommoves(root))) {
         const Result r = solver.solve(p);
         entries.push_back({p.key(), r.score, r.bestmove});
     }
@@ -99,7 +77,7 @@ TEST(Book, WrittenAndReadBackWithMirrorImagesFound) {
     // A position and its mirror image: one entry, the move mirrored; the move keeps the score.
     Solver solver({std::size_t{16} << 20, 1});
     for (std::size_t i = 0; i < entries.size(); i += 7) {
-        const Position p = descendants(*Position::frommoves(root), bookplies)[i];
+        const Position p = Book::positionsat(bookplies, *Position::frommoves(root))[i];
         const Position m = p.mirrored();
         const auto a = book.lookup(p), b = book.lookup(m);
         ASSERT_TRUE(a && b);
@@ -113,7 +91,7 @@ TEST(Book, WrittenAndReadBackWithMirrorImagesFound) {
         }
     }
     // Not in this part of a book: no entry.
-    EXPECT_FALSE(book.lookup(descendants(*Position::frommoves("2737772244262123677516643"), bookplies)[0]));
+    EXPECT_FALSE(book.lookup(Book::positionsat(bookplies, *Position::frommoves("2737772244262123677516643"))[0]));
 }
 
 TEST(Book, DamagedFilesAreRefused) {
@@ -171,7 +149,7 @@ TEST(Book, TheSolverAnswersFromItAndStopsThere) {
     Solver with({std::size_t{16} << 20, 1}), without({std::size_t{16} << 20, 1});
     with.usebook(book);
     // At the book's depth: no search at all, the book's move; before it: a search that ends there.
-    for (const Position& p : descendants(*Position::frommoves(root), bookplies)) {
+    for (const Position& p : Book::positionsat(bookplies, *Position::frommoves(root))) {
         const Result a = with.solve(p);
         EXPECT_EQ(a.nodes, 0u);
         EXPECT_EQ(a.bestmove, book->lookup(p)->move);
