@@ -193,7 +193,7 @@ void setlevel(int index) {
 
 void docommand(int id) {
     if (id >= cmdcolumn1 && id < cmdcolumn1 + 7) {
-        personmove(id - cmdcolumn1);  // the keys 1 to 7: as a click in that column
+        boardclick(id - cmdcolumn1);  // the keys 1 to 7: as a click in that column
         return;
     }
     for (int i = 0; i < 7; i++) {

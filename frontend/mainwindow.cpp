@@ -276,7 +276,7 @@ void oncommand(int id) { docommand(id & 0xFFFF); }
 
 void onleftbutton(int x, int) {
     // A click anywhere in a column's strip drops into that column.
-    if (const int column = columnat(x); column >= 0) personmove(column);
+    if (const int column = columnat(x); column >= 0) boardclick(column);
 }
 
 void onmousemove(int x, int) { hover(x); }

@@ -88,3 +88,43 @@ void practise() {
     shownotice(practicetask());
     redraw(false);
 }
+
+void boardclick(int column) {
+    if (!practising()) {
+        personmove(column);
+        return;
+    }
+    if (currentturn() == Turn::person) practiceclick(column);  // a hint's search has the turn
+}
+
+void practiceclick(int column) {
+    if (practicesolved()) {
+        if (nextpractice()) {
+            gotoposition(practiceposition());
+            shownotice(practicetask());
+        } else {
+            gotoposition(practicereturn);
+            // TRANSLATORS: the last position of Practise was solved.
+            shownotice(_("Practice done: back to the reviewed game."));
+        }
+        redraw(false);
+        return;
+    }
+    const std::string words = practicemove(column);
+    if (!words.empty()) shownotice(words);
+    redraw(false);
+}
+
+void gotoposition(int position) {
+    // Back and Forward, as many as it takes; each of them stops where the record ends.
+    while (movecount > position) {
+        const int before = movecount;
+        takeback();
+        if (movecount == before) break;
+    }
+    while (movecount < position) {
+        const int before = movecount;
+        forward();
+        if (movecount == before) break;
+    }
+}

@@ -20,8 +20,8 @@ set(board_layers board=1)
 set(engine_layers position=1 threats=2 hashtable=2 search=3 parallel=4 findmove=5)
 set(engine_public findmove)
 set(frontend_layers engineadapter=1 scan=1 savedgame=2 review=2 folders=2 falls=2 prooflines=2 game=3 render=3 status=3
-    settings=3 analyst=3 values=4 reviewing=4 statistics=4 opponent=4 endedgame=5 sentences=5 turns=6
-    record=7 commands=8 mainwindow=9 main=10)
+    settings=3 analyst=3 values=4 reviewing=4 statistics=4 opponent=4 endedgame=5 sentences=5 turntable=5
+    onscreen=6 turns=7 record=8 commands=9 mainwindow=10 main=11)
 set(solver_public solver/solver solver/book)
 
 function(layerof table name out)

@@ -158,19 +158,19 @@ TEST_F(Reviewing, PractiseGoesThroughTheMistakesWithTheAnswerHidden) {
     EXPECT_EQ(movecount, 0) << "the position before yellow's mistake";
     EXPECT_EQ(currentnotice(), "Practice, move 1: yellow to move can win. Find the move that keeps the win.");
     EXPECT_FALSE(reviewmarks()) << "no ring";
-    personmove(0);
+    boardclick(0);
     EXPECT_EQ(currentnotice(), "Not column 1: it gives the result away. Try again.");
     EXPECT_EQ(movecount, 0) << "nothing is played";
-    personmove(3);
+    boardclick(3);
     EXPECT_EQ(currentnotice(), "Column 4 keeps the result; a best move is 4. Click the board for the next one.");
     ASSERT_TRUE(reviewmarks()) << "the best move is shown";
     EXPECT_EQ(reviewmarks()->best, std::vector<int>{3});
-    personmove(0);  // on to red's mistake
+    boardclick(0);  // on to red's mistake
     EXPECT_EQ(movecount, 1);
     EXPECT_EQ(currentnotice(), "Practice, move 2: red to move can draw. Find the move that keeps the draw.");
-    personmove(4);
+    boardclick(4);
     EXPECT_EQ(currentnotice(), "Column 5 keeps the result; a best move is 3. Click the board for the next one.");
-    personmove(0);
+    boardclick(0);
     EXPECT_FALSE(practising());
     EXPECT_EQ(currentnotice(), "Practice done: back to the reviewed game.");
     EXPECT_EQ(movecount, 2) << "where it started";
