@@ -76,7 +76,7 @@ constexpr int recalled = 1001;
 
 Paths::Paths(int threads)
     : threads(threads),
-      keys(new std::atomic<Bitboard>[static_cast<std::size_t>(plies * threads)]()),
+      keys(new Keys[static_cast<std::size_t>(threads)]),
       recall(new Recall[static_cast<std::size_t>(threads)]) {}
 
 void Paths::finished(int thread, int depth, Bitboard key) {

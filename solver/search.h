@@ -40,19 +40,24 @@ public:
     }
 
 private:
-    std::atomic<Bitboard>& at(int depth, int thread) { return keys[static_cast<std::size_t>(depth * threads + thread)]; }
+    std::atomic<Bitboard>& at(int depth, int thread) { return keys[static_cast<std::size_t>(thread)].key[depth]; }
     const std::atomic<Bitboard>& at(int depth, int thread) const {
-        return keys[static_cast<std::size_t>(depth * threads + thread)];
+        return keys[static_cast<std::size_t>(thread)].key[depth];
     }
     int threads;
-    std::unique_ptr<std::atomic<Bitboard>[]> keys;  // by depth, then thread: one or two lines a depth
+    // A thread's keys by depth, on lines of its own: a thread writes only its own lines.
+    struct alignas(64) Keys {
+        std::atomic<Bitboard> key[plies]{};
+    };
+    std::unique_ptr<Keys[]> keys;  // by thread
     struct alignas(64) Recall {
         std::atomic<int> depth{nowhere};
     };
     std::unique_ptr<Recall[]> recall;  // by thread, each on a line of its own
 };
 
-class Search {
+// Each search on cache lines of its own: its node count is written at every node.
+class alignas(64) Search {
 public:
     // jitter > 0 varies the move order of this thread (a helper thread of a parallel search), so
     // that threads sharing one table tend to search different moves first.
