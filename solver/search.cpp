@@ -25,8 +25,9 @@ constexpr int childprobelimit = 36;
 // Positions with fewer discs are kept in the table.
 constexpr int tablelimit = 38;
 // With more threads, a move into a position of fewer discs that another thread is searching is
-// put off; deeper down, the subtrees are too small to be worth sharing out.
-constexpr int deferbelow = 18;
+// put off; deeper down, the subtrees are too small to be worth sharing out, and keeping every
+// thread's path there would cost more than the deferral saves.
+constexpr int deferbelow = Paths::plies;
 static_assert(deferbelow <= Paths::plies);
 
 // The latest disc with which the discs of b complete four in a line, if they hold one. The last
@@ -90,8 +91,8 @@ void Paths::finished(int thread, int depth, Bitboard key) {
     }
 }
 
-Search::Search(Table& table, const std::atomic<bool>& stop, unsigned jitter, Paths* paths, int index)
-    : table(table), stop(stop), jitter(jitter), paths(paths), index(index) {}
+Search::Search(Table& table, const std::atomic<bool>& stop, Paths* paths, int index)
+    : table(table), stop(stop), paths(paths), index(index) {}
 
 int Search::test(const Position& p, int alpha, int& move) {
     assert(!p.full() && !(p.moverthreats() & p.playable()));
@@ -283,11 +284,7 @@ int Search::expand(Node& node, int* rootmove) {
                 continue;
             }
         }
-        int score = movescore(p, node.safe & columnmask(c), c, node.tablemove);
-        if (jitter) {
-            random = random * 1664525u + 1013904223u;
-            score += (random >> 24) % jitter;
-        }
+        const int score = movescore(p, node.safe & columnmask(c), c, node.tablemove);
         int j = searched++;
         while (j > 0 && scores[j - 1] < score) {
             open[j] = open[j - 1];

@@ -59,11 +59,10 @@ private:
 // Each search on cache lines of its own: its node count is written at every node.
 class alignas(64) Search {
 public:
-    // jitter > 0 varies the move order of this thread (a helper thread of a parallel search), so
-    // that threads sharing one table tend to search different moves first.
     // paths, shared by the threads of a parallel search, with this thread's index in it (nullptr:
-    // one thread).
-    Search(Table& table, const std::atomic<bool>& stop, unsigned jitter = 0, Paths* paths = nullptr, int index = 0);
+    // one thread). Every thread orders the moves alike; they part ways where one finds another
+    // inside a node and puts it off.
+    Search(Table& table, const std::atomic<bool>& stop, Paths* paths = nullptr, int index = 0);
 
     // Answers the positions at the book's depth from it (nullptr: no book). The book must outlive
     // every search that uses it.
@@ -120,11 +119,9 @@ private:
     Table& table;
     const std::atomic<bool>& stop;
     std::atomic<std::uint64_t> nodecount{0};
-    unsigned jitter;
     const Book* book = nullptr;
     Paths* paths;
     int index;
-    std::uint32_t random = 0x9E3779B9u;
 };
 
 }  // namespace dropstone::solver

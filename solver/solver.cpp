@@ -18,13 +18,6 @@ double since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 // How often a long search reports its progress.
 constexpr auto tickinterval = std::chrono::milliseconds(250);
 
-// The jitter of helper thread i (i >= 1), the span of the random number added to its move scores:
-// small enough that a strong move stays ahead of a weak one, different from thread to thread so
-// that the helpers go different ways through the moves of nearly equal score.
-constexpr unsigned jitterbase = 2;
-constexpr unsigned jitterspread = 7;
-unsigned helperjitter(int i) { return jitterbase + static_cast<unsigned>(i) % jitterspread; }
-
 }  // namespace
 
 std::size_t defaulttablebytes() {
@@ -43,7 +36,7 @@ Solver::Solver(const Options& options) : table(options.tablebytes) {
     table.mapin(std::max(n, static_cast<int>(std::thread::hardware_concurrency())));
     if (n > 1) paths = std::make_unique<Paths>(n);
     for (int i = 0; i < n; ++i)
-        searches.push_back(std::make_unique<Search>(table, stopflag, i == 0 ? 0 : helperjitter(i), paths.get(), i));
+        searches.push_back(std::make_unique<Search>(table, stopflag, paths.get(), i));
     for (int i = 0; i < n; ++i) pool.emplace_back(&Solver::work, this, static_cast<std::size_t>(i));
 }
 
