@@ -6,7 +6,8 @@
 // function here is called on the main thread only, except postcommand and postprivate, which any
 // thread may call. platform/qt/ implements all of it on Qt 6 Widgets; tests link a scripted layer.
 // platform/files.cpp and platform/threads.cpp hold the services that need no toolkit; both
-// layers use them.
+// layers use them. platform/machine.cpp (allcores, physicalmemory) needs nothing at all: every
+// program links it, the analyser too, with or without the window.
 #pragma once
 
 #include <cstddef>
@@ -248,6 +249,9 @@ void joinbackground();
 // The processors this process may run on (its CPU affinity), at least 1: what "all cores" means
 // for the engine's threads and the solver's alike. Any thread.
 int allcores();
+// The machine's physical memory in bytes, 0 when it cannot be told: the measure of the tables a
+// program may take. Any thread.
+std::size_t physicalmemory();
 
 // ---- Handlers the front end provides (frontend/mainwindow.cpp) ----------------------------
 

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Threads of the platform layer: one worker at a time on a std::thread at below-normal priority,
-// one thread for work in the background, and the number of cores there are for them.
+// and one thread for work in the background.
 // Free of Qt, so the Qt layer and the scripted test layer share it.
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
 #include <thread>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -80,10 +78,4 @@ bool startbackground(void (*proc)()) {
 void joinbackground() {
     if (background.thread.joinable() && background.thread.get_id() != std::this_thread::get_id())
         background.thread.join();
-}
-
-int allcores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "All cores": the processors the process may run on, as its CPU affinity has them.
+// The machine as the process may use it: "all cores", the processors its CPU affinity has, and
+// the memory there is.
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -27,4 +29,11 @@ TEST(AllCores, AreTheProcessorsOfTheAffinity) {
     }).join();
     if (narrowed == -1) GTEST_SKIP() << "the affinity cannot be narrowed here";
     EXPECT_EQ(narrowed, 1);
+}
+
+// The memory the tables are sized from: the machine's pages times their size.
+TEST(PhysicalMemory, IsThePagesTimesThePageSize) {
+    const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pagesize <= 0) GTEST_SKIP() << "the system tells no memory size here";
+    EXPECT_EQ(physicalmemory(), static_cast<std::size_t>(pages) * static_cast<std::size_t>(pagesize));
 }
