@@ -115,6 +115,7 @@ solver::Solver* solverwith(int threads) {
         solver::Solver::Options options;
         options.tablebytes = tablebytes;
         options.threads = threads;
+        options.mapthreads = allcores();
         std::string why;
         try {
             shared = std::make_unique<solver::Solver>(options);

@@ -2,8 +2,8 @@
 #include "solver.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
-#include <unistd.h>
 
 #include "search.h"
 
@@ -20,20 +20,11 @@ constexpr auto tickinterval = std::chrono::milliseconds(250);
 
 }  // namespace
 
-std::size_t defaulttablebytes() {
-    std::size_t bytes = std::size_t{256} << 20;
-    const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pagesize > 0) bytes = std::min(bytes, static_cast<std::size_t>(pages) * pagesize / 4);
-    return bytes;
-}
-
-Solver::Solver() : Solver(Options{}) {}
-
 Solver::Solver(const Options& options) : table(options.tablebytes) {
-    int n = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
-    n = std::max(n, 1);
+    assert(options.threads >= 1);
+    const int n = std::max(options.threads, 1);
     // Before any search, on every core: even one searching thread is then spared the faults.
-    table.mapin(std::max(n, static_cast<int>(std::thread::hardware_concurrency())));
+    table.mapin(std::max(n, options.mapthreads));
     if (n > 1) paths = std::make_unique<Paths>(n);
     for (int i = 0; i < n; ++i)
         searches.push_back(std::make_unique<Search>(table, stopflag, paths.get(), i));

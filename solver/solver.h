@@ -40,19 +40,19 @@ struct Result {
 };
 using Progress = Result;
 
-// The table size of a solver made without one: 256 MiB, or a quarter of the memory when that is less.
-std::size_t defaulttablebytes();
-
 // A solver serves one caller at a time: a call made while another thread's call runs waits for it
 // to end (a stop request of the waiting call counts only once it has begun).
 class Solver {
 public:
+    // The solver counts neither cores nor memory: its caller sizes it from the cores and the
+    // memory there are.
     struct Options {
-        std::size_t tablebytes = defaulttablebytes();
-        int threads = 1;  // 0: one for each core
+        std::size_t tablebytes = 0;  // the table's size: tables too small to tell keys apart are refused
+        int threads = 1;             // the searching threads: at least 1
+        int mapthreads = 1;          // the threads that map the table in before the first search (the
+                                     // cores there are); never fewer than threads
     };
 
-    Solver();
     explicit Solver(const Options& options);
     ~Solver();
     Solver(const Solver&) = delete;

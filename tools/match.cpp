@@ -24,6 +24,7 @@
 #include "book.h"
 #include "findmove.h"
 #include "friendly.h"
+#include "platform.h"
 #include "solver/book.h"
 #include "solver/solver.h"
 
@@ -124,7 +125,7 @@ public:
             case Kind::friendly: {
                 if (!solver) {
                     solver = std::make_unique<dropstone::solver::Solver>(
-                        dropstone::solver::Solver::Options{matchtablebytes, 1});
+                        dropstone::solver::Solver::Options{matchtablebytes, 1, allcores()});
                     solver->usebook(book);
                 }
                 std::stop_source stop;

@@ -10,9 +10,9 @@
 #include <memory>
 #include <new>
 #include <system_error>
-#include <unistd.h>
 
 #include "analyse.h"
+#include "platform.h"
 #include "solver/book.h"
 #include "solver/solver.h"
 
@@ -45,8 +45,9 @@ constexpr std::size_t benchtablebytes = std::size_t{64} << 20;
 
 std::unique_ptr<Solver> newsolver(int threads, std::size_t tablebytes) {
     Solver::Options o;
+    o.tablebytes = tablebytes ? tablebytes : defaulttablebytes();
     o.threads = threads;
-    if (tablebytes) o.tablebytes = tablebytes;
+    o.mapthreads = allcores();
     std::string why;
     try {
         return std::make_unique<Solver>(o);
@@ -101,16 +102,21 @@ bool loadbook(const std::string& path) {
     return true;
 }
 
+std::size_t defaulttablebytes() {
+    const std::size_t bytes = std::size_t{256} << 20, memory = physicalmemory();
+    return memory > 0 ? std::min(bytes, memory / 4) : bytes;
+}
+
 std::size_t maxhashmegabytes() {
-    const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pagesize <= 0) return 1024;
-    return std::max<std::size_t>(1, static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pagesize) >> 20);
+    const std::size_t memory = physicalmemory();
+    if (memory == 0) return 1024;
+    return std::max<std::size_t>(1, memory / 4 >> 20);
 }
 
 std::size_t workerhashmegabytes(int jobs, std::size_t most) {
     assert(jobs >= 1);
     const std::size_t share = most / static_cast<std::size_t>(jobs);
-    return std::max<std::size_t>(1, std::min(dropstone::solver::defaulttablebytes() >> 20, share));
+    return std::max<std::size_t>(1, std::min(defaulttablebytes() >> 20, share));
 }
 
 int proveposition(const std::string& text, const ProveOptions& options, std::FILE* out) {

@@ -9,7 +9,7 @@
 
 struct ProveOptions {
     int threads = 1;
-    std::size_t tablebytes = 0;  // 0: the solver's default
+    std::size_t tablebytes = 0;  // 0: defaulttablebytes()
     bool moves = false;          // the score of every column after the block
 };
 
@@ -17,6 +17,9 @@ struct ProveOptions {
 // be read is refused with a message on standard error, and the solver goes without. Returns
 // whether a book is in use.
 bool loadbook(const std::string& path);
+
+// The table of a solver made without --hash: 256 MiB, or a quarter of the memory when that is less.
+std::size_t defaulttablebytes();
 
 // The largest --hash the machine allows, in MiB: a quarter of its memory.
 std::size_t maxhashmegabytes();
@@ -31,8 +34,8 @@ namespace dropstone::solver { class Solver; }
 // ("cannot allocate the table of N MiB: ...").
 dropstone::solver::Solver* provingsolver(const ProveOptions& options);
 
-// A solver of threads threads and a table of tablebytes (0: the default), or nullptr when its
-// table cannot be had, said on standard error as above.
+// A solver of threads threads (at least 1) and a table of tablebytes (0: defaulttablebytes()),
+// mapped in on all cores, or nullptr when its table cannot be had, said on standard error as above.
 std::unique_ptr<dropstone::solver::Solver> newsolver(int threads, std::size_t tablebytes);
 
 // Proves a position (text, already checked to be playable) and writes its block to out:

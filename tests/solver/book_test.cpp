@@ -20,6 +20,7 @@
 
 #include "../scratchfolder.h"
 #include "solver/book.h"
+#include "platform.h"
 #include "solver/solver.h"
 
 namespace {
@@ -307,7 +308,7 @@ TEST(InstalledBookSlow, AHundredEntriesProvedAgainAgree) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         drawn.push_back(positions[(state >> 33) % positions.size()]);
     }
-    Solver solver({std::size_t{256} << 20, 0});
+    Solver solver({std::size_t{256} << 20, allcores(), allcores()});
     solver.solveeach(drawn, {}, [&](std::size_t i, const Result& r) {
         const auto e = b->lookup(drawn[i]);
         EXPECT_EQ(e->score, r.score) << i;

@@ -98,7 +98,7 @@ TEST(Prove, TheBatchPrintsWhatOneProcessPrints) {
 TEST(Prove, WorkersShareTheMemoryOneTableMayTake) {
     // Each --jobs worker has a table of its own: without --hash they keep together to the quarter
     // of the memory that one table may take (most), and none is larger than the default.
-    const std::size_t standard = dropstone::solver::defaulttablebytes() >> 20;
+    const std::size_t standard = defaulttablebytes() >> 20;
     struct Case {
         int jobs;
         std::size_t most, expected;
