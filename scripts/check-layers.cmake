@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that calls go one way: every file of the engine and of the front end includes only the
 # headers of its own module and of the layers below it, the solver only its own, the tools only
-# what is below them, and only platform/ includes Qt.
+# what is below them, only platform/ includes Qt, and only platform/ asks the system for the
+# cores and the memory there are.
 #   cmake -DSOURCE=<source tree> -P check-layers.cmake
 #
 # Layers, top first. A file belongs to the module of its name (main.cpp to "main"); it may include
@@ -100,6 +101,23 @@ foreach(file ${files})
     if(NOT EXISTS ${SOURCE}/solver/${header})
       problem("solver/${file}: includes ${header}, which is not the solver's own")
     endif()
+  endforeach()
+endforeach()
+
+# The processors and the memory there are are counted in platform/machine.cpp alone (allcores,
+# physicalmemory): the solver, the engine, the front end and the tools size their threads and
+# tables from what it says, or from what their callers pass in.
+set(machinecalls "(^|[^A-Za-z0-9_])(sysconf|sched_getaffinity|get_nprocs|get_nprocs_conf|hardware_concurrency|sysinfo)[ \t]*\\(")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/board/* ${SOURCE}/engine/* ${SOURCE}/solver/* ${SOURCE}/friendly/*
+     ${SOURCE}/frontend/* ${SOURCE}/tools/* ${SOURCE}/resources/*)
+foreach(file ${sources})
+  if(NOT file MATCHES "\\.(h|cpp)$")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE}/${file} lines REGEX "${machinecalls}")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    problem("${file}: asks the system for its cores or memory (${line}); only platform/machine.cpp may")
   endforeach()
 endforeach()
 
