@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -30,6 +31,7 @@
 #include "language.h"
 #include "platform.h"
 #include "prooflines.h"
+#include "review.h"
 #include "solver/book.h"
 
 namespace analyst {
@@ -46,7 +48,7 @@ struct Job {
     Scores partial{};        // columns, friendly: what the worker found so far of its position
     std::array<bool, boardcolumns> proven{};  // ... and which of its columns that is
     std::size_t next = 0;    // positions: the first position of the list not reported yet
-    std::vector<Scores> found;  // positions: the values proven so far of each position's columns
+    std::map<std::string, int> childscores;  // positions: the scores proven so far of what it proves
 };
 
 // ---- Under lock ----
@@ -312,52 +314,36 @@ bool columns(Job& job, std::stop_token stop, Report& last) {
 }
 
 // The values of every position of the list, one report a position, in the list's order, each as
-// soon as it and those before it are proven. The positions after every column of the positions
-// still to report are proved with solveeach, one a thread at a time on the shared table, in the
-// list's order (a review asks for the last position first: what the proofs of the late positions
-// leave in the table shortens those of the early ones). A stop keeps what was proven for later.
-// False when stopped.
+// soon as it and those before it are proven; a position that is over, or no position, has none.
+// The review's positionstoprove names what to prove for the positions still to report, the most
+// discs first, and solveeach proves them one a thread at a time on the shared table; the review's
+// columnscores turns what was proven into each position's values. A stop keeps what was proven
+// for later. False when stopped.
 bool positions(Job& job, std::stop_token stop, Report& last) {
     const std::vector<std::string>& list = job.request.list;
     solver::Solver* const s = solverwith(job.request.solverthreads);
     if (!s) return true;  // no solver: done, without values
-    std::vector<std::optional<solver::Position>> boards;  // empty for a position with nothing to prove
+    std::vector<bool> playable;
     for (const std::string& moves : list) {
-        std::optional<solver::Position> p = solver::Position::frommoves(moves);
-        if (p && (p->full() || p->lastmovewon())) p.reset();
-        boards.push_back(p);
+        const std::optional<solver::Position> p = solver::Position::frommoves(moves);
+        playable.push_back(p && !p->full() && !p->lastmovewon());
     }
-    job.found.resize(list.size());
-    std::vector<solver::Position> children;
-    std::vector<std::pair<std::size_t, int>> of;  // the position and column of each child
-    for (std::size_t i = job.next; i < list.size(); i++) {
-        if (!boards[i]) continue;
-        for (int c = 0; c < boardcolumns; c++) {
-            if (!boards[i]->canplay(c) || job.found[i][c]) continue;
-            solver::Position child = *boards[i];
-            child.playcolumn(c);
-            if (child.lastmovewon()) job.found[i][c] = solver::winscore(boards[i]->plies() + 1);
-            else if (child.full()) job.found[i][c] = 0;
-            else {
-                children.push_back(child);
-                of.emplace_back(i, c);
-            }
-        }
-    }
-    const auto proven = [&](std::size_t i) {
-        if (!boards[i]) return true;
-        for (int c = 0; c < boardcolumns; c++)
-            if (boards[i]->canplay(c) && !job.found[i][c]) return false;
-        return true;
+    const auto value = [&](const std::string& moves) -> std::optional<int> {
+        const auto found = job.childscores.find(moves);
+        return found == job.childscores.end() ? std::nullopt : std::optional<int>(found->second);
     };
     // Reports the positions from next on that are proven; the list's last is the job's last report.
     const auto report = [&] {
-        for (; job.next < list.size() && proven(job.next); job.next++) {
+        for (; job.next < list.size(); job.next++) {
             Report position;
             position.id = job.id;
             position.kind = Report::Kind::position;
             position.index = job.next;
-            position.scores = job.found[job.next];
+            if (playable[job.next]) {
+                const std::optional<Scores> scores = columnscores(list[job.next], value);
+                if (!scores) return;
+                position.scores = *scores;
+            }
             if (job.next + 1 < list.size()) post({position});
             else last = position;
         }
@@ -365,10 +351,20 @@ bool positions(Job& job, std::stop_token stop, Report& last) {
     report();
     if (job.next == list.size()) return true;
     if (stop.stop_requested()) return false;
+    std::vector<std::string> wanted;
+    for (std::size_t i = job.next; i < list.size(); i++)
+        if (playable[i]) wanted.push_back(list[i]);
+    std::vector<std::string> names;
+    std::vector<solver::Position> children;
+    for (std::string& moves : positionstoprove(wanted)) {
+        if (job.childscores.count(moves)) continue;
+        children.push_back(*solver::Position::frommoves(moves));
+        names.push_back(std::move(moves));
+    }
     // One call at a time, from the solver's threads, while this one waits.
     s->solveeach(children, stop, [&](std::size_t k, const solver::Result& r) {
         if (!r.complete) return;
-        job.found[of[k].first][static_cast<std::size_t>(of[k].second)] = -r.score;
+        job.childscores[names[k]] = r.score;
         report();
     });
     return job.next == list.size();

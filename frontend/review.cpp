@@ -106,6 +106,17 @@ std::vector<std::string> positionstoprove(const std::string& before) {
     return out;
 }
 
+std::vector<std::string> positionstoprove(const std::vector<std::string>& positions) {
+    std::vector<std::string> out;
+    for (const std::string& before : positions)
+        for (std::string& child : positionstoprove(before)) out.push_back(std::move(child));
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 std::optional<ColumnScores> columnscores(const std::string& before,
                                          const std::function<std::optional<int>(const std::string&)>& value) {
     ColumnScores scores{};

@@ -100,6 +100,10 @@ std::string movewords(const GameReview& review, int index);
 // the position after each of its columns where the game goes on. The columns that end the game
 // (a four, or the last cell) are scored without a search.
 std::vector<std::string> positionstoprove(const std::string& before);
+// The same for every position of positions (as moves), each once, those with the most discs first
+// and, among as many discs, in the order of their moves: what the proofs of the late positions
+// leave in a shared table shortens those of the early ones.
+std::vector<std::string> positionstoprove(const std::vector<std::string>& positions);
 // The scores of the columns of the position before moves, from the proven scores of the positions
 // of positionstoprove (each from its own side to move, as value gives them): none while value has
 // no score for one of them.

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <vector>
 #include <stop_token>
@@ -87,24 +86,19 @@ int reviewgame(const ReviewRequest& request) {
         if (interrupted.load(std::memory_order_relaxed)) stop.request_stop();
     };
     // Every position after a column of a position of the game, each once: many small proofs, one a
-    // thread at a time on the shared table. The ones with the most discs first: what their proofs
-    // leave in the table shortens those of the earlier positions (a 42-move game: 2.2 s down to
-    // 1.7 s on two cores).
-    std::map<std::string, int> proven;
-    for (int i = 0; i < review.length(); ++i)
-        for (const std::string& child : positionstoprove(review.before(i))) proven.emplace(child, 0);
-    std::vector<std::string> names;
-    for (const auto& [moves, score] : proven) names.push_back(moves);
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    // thread at a time on the shared table, the ones with the most discs first (a 42-move game: 2.2 s
+    // down to 1.7 s on two cores).
+    std::vector<std::string> befores;
+    for (int i = 0; i < review.length(); ++i) befores.push_back(review.before(i));
+    const std::vector<std::string> names = positionstoprove(befores);
     std::vector<dropstone::solver::Position> positions;
     for (const std::string& moves : names) positions.push_back(*dropstone::solver::Position::frommoves(moves));
-    std::size_t done = 0;
+    std::map<std::string, int> proven;
     solver.solveeach(positions, stop.get_token(), [&](std::size_t index, const dropstone::solver::Result& r) {
         proven[names[index]] = r.score;
-        ++done;
         poll({});
     });
-    if (done < positions.size() || interrupted) return interruptedstatus;
+    if (proven.size() < positions.size() || interrupted) return interruptedstatus;
     const auto value = [&](const std::string& moves) -> std::optional<int> { return proven.at(moves); };
     for (int i = 0; i < review.length(); ++i) review.setscores(i, *columnscores(review.before(i), value));
     for (int i = 0; i < review.length(); ++i) {

@@ -154,6 +154,27 @@ TEST_F(ReviewGames, TheScoresFromTheListOfPositionsToProveAreTheColumnsProofs) {
     EXPECT_FALSE(columnscores("4", [](const std::string&) { return std::optional<int>(); }));
 }
 
+// The positions of a list to prove: each once, the most discs first, then in the order of the moves.
+TEST(ReviewList, ThePositionsOfAListToProveComeOnceTheMostDiscsFirst) {
+    const struct {
+        std::vector<std::string> positions;
+        std::vector<std::string> prove;
+    } cases[] = {
+        {{}, {}},
+        {{""}, {"1", "2", "3", "4", "5", "6", "7"}},
+        {{"", "4"}, {"41", "42", "43", "44", "45", "46", "47", "1", "2", "3", "4", "5", "6", "7"}},
+        {{"4", "4", "12"}, {"121", "122", "123", "124", "125", "126", "127",
+                            "41", "42", "43", "44", "45", "46", "47"}},
+        // Column 1 wins at once; the last cell of the board ends the game: neither is searched.
+        {{"4141417", "33422336663222344444555265565617111117777"},
+         {"41414172", "41414173", "41414174", "41414175", "41414176", "41414177"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> got = positionstoprove(c.positions);
+        EXPECT_EQ(got, c.prove) << (c.positions.empty() ? "none" : c.positions.front());
+    }
+}
+
 TEST_F(ReviewGames, ThePointsAndMarksOfTheGraph) {
     const GameReview r = reviewed("41414171");
     const std::vector<GraphPoint> points = r.points();
