@@ -2,6 +2,8 @@
 // The commands. Every command runs on the main thread; the engine thread only reads the settings.
 #include "commands.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "folders.h"
@@ -207,6 +209,8 @@ void docommand(int id) {
         writeoptions();
         return;
     }
+    // Practise keeps the board on the position of its task: the record's moves wait until it ends.
+    if (practising() && std::find(std::begin(recordsteps), std::end(recordsteps), id) != std::end(recordsteps)) return;
     switch (id) {
     case cmdnewgame: newgame(); break;
     case cmdstatistics: showstatistics(); break;
@@ -352,7 +356,7 @@ void pasteposition() {
 // ---- The review's panel ------------------------------------------------------------------
 
 void reviewgoto(int position) {
-    if (!reviewing() || position < 0 || position > shownreview().length()) return;
+    if (!reviewing() || practising() || position < 0 || position > shownreview().length()) return;
     gotoposition(position);
 }
 

@@ -50,4 +50,8 @@ void reviewview(BoardView& view) {
             if (heights[c] < boardrows) view.bestcells |= std::uint64_t{1} << cellat(c, heights[c]);
     }
     enablemenuitem(cmdreview, !recordtoreview().empty() || !finishedgame.empty());
+    for (const int id : recordsteps) {
+        enablemenuitem(id, !practising());
+        enablebutton(id, !practising());
+    }
 }

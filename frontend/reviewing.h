@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analyst.h"
+#include "resources.h"
 #include "review.h"
 
 // True while a review is shown.
@@ -47,6 +48,9 @@ std::string reviewtooltip(int position);
 // startpractice is false (and nothing starts) when there is none.
 bool startpractice(int colour);
 bool practising();
+// The commands that step along the record, Back, Forward, Back to the Start and Forward to the
+// End: practice holds the board on its task, so they wait, greyed, while it runs.
+inline constexpr int recordsteps[] = {cmdtakeback, cmdforward, cmdtostart, cmdtoend};
 // The position of the current task (its moves played), and whether its answer was found.
 int practiceposition();
 bool practicesolved();

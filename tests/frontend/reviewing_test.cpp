@@ -190,3 +190,39 @@ TEST_F(Reviewing, PractiseGoesThroughTheMistakesWithTheAnswerHidden) {
     EXPECT_FALSE(practising());
     EXPECT_EQ(currentnotice(), "Nothing to practise: no mistake or blunder of yours in this game.");
 }
+
+// Practice holds the board on its task: Back, Forward, Back to the Start, Forward to the End and a
+// click on the graph wait, greyed, until it ends; then they step along the record again.
+TEST_F(Reviewing, PractiseHoldsTheBoardOnItsTask) {
+    play("31");  // yellow's mistake at move 1
+    oncommand(cmdreview);
+    waitforreview();
+    oncommand(cmdpractise);
+    ASSERT_TRUE(practising());
+    ASSERT_EQ(movecount, 0);
+    const std::string task = currentnotice();
+    for (const int id : {cmdtakeback, cmdforward, cmdtostart, cmdtoend}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(menuitemenabled(id));
+        EXPECT_FALSE(buttonenabledstate(id));
+        oncommand(id);
+        EXPECT_EQ(movecount, 0);
+        EXPECT_TRUE(practising());
+        EXPECT_EQ(currentnotice(), task);
+    }
+    reviewgoto(2);
+    EXPECT_EQ(movecount, 0) << "a click on the graph waits too";
+    boardclick(3);
+    EXPECT_TRUE(practicesolved()) << "the task goes on as before";
+    oncommand(cmdpractise);
+    EXPECT_FALSE(practising());
+    EXPECT_EQ(movecount, 2) << "back where it started";
+    for (const int id : {cmdtakeback, cmdforward, cmdtostart, cmdtoend}) {
+        EXPECT_TRUE(menuitemenabled(id)) << id;
+        EXPECT_TRUE(buttonenabledstate(id)) << id;
+    }
+    oncommand(cmdtakeback);
+    EXPECT_EQ(movecount, 1);
+    reviewgoto(0);
+    EXPECT_EQ(movecount, 0);
+}
