@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolTip>
@@ -90,9 +91,24 @@ public:
     }
     GraphView* graph = nullptr;
     QLabel* summary = nullptr;
+    bool highcontrast = false;  // its colours are High Contrast's
 };
 
 ReviewPanel* panel = nullptr;
+
+// The panel's colours under High Contrast, as the graph's: white on black, the buttons a dark grey
+// with white words, the focus cyan; every text at 4.5:1 or more against its ground.
+QPalette highcontrastpalette() {
+    QPalette p(QColor(48, 48, 48), Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        p.setColor(role, Qt::white);
+    p.setColor(QPalette::Base, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(0, 255, 255));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(160, 160, 160));
+    return p;
+}
 
 }  // namespace
 
@@ -117,6 +133,11 @@ void showreviewpanel(const GraphPicture* graph) {
         panel->hide();
     } else {
         if (!panel) panel = new ReviewPanel(client);
+        // The desktop's own colours, or High Contrast's with the board's.
+        if (graph->highcontrast != panel->highcontrast) {
+            panel->highcontrast = graph->highcontrast;
+            panel->setPalette(graph->highcontrast ? highcontrastpalette() : QPalette());
+        }
         QStringList lines;
         for (const std::string& line : graph->lines) lines << QString::fromStdString(line);
         panel->summary->setText(lines.join('\n'));

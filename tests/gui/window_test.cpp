@@ -783,6 +783,49 @@ TEST(Window, AClickOnTheReviewsGraphMovesTheBoard) {
     std::filesystem::remove(bookname);
 }
 
+// The review's panel follows High Contrast as the board does: white words on black, the buttons
+// dark grey with white words; Classic gives it the desktop's colours again.
+TEST(Window, TheReviewPanelFollowsHighContrast) {
+    std::filesystem::copy_file(BOOKFILE, bookname, std::filesystem::copy_options::overwrite_existing);
+    stopengine();
+    freshgame();
+    oncommand(cmdtwoplayers);
+    oncommand(cmdcolumn1 + 3);
+    oncommand(cmdreview);
+    QWidget* graph = nullptr;
+    for (QWidget* w : client->findChildren<QWidget*>())
+        if (w->accessibleName() == "Graph of the game" && w->isVisible()) graph = w;
+    ASSERT_NE(graph, nullptr);
+    QWidget* panel = graph->parentWidget();
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    const QList<QPushButton*> buttons = panel->findChildren<QPushButton*>();
+    ASSERT_FALSE(labels.isEmpty());
+    ASSERT_FALSE(buttons.isEmpty());
+    const QPalette desktop = QApplication::palette();
+    const struct {
+        int command;
+        QColor ground, words, buttonwords;
+    } steps[] = {
+        {cmdhighcontrast, Qt::black, Qt::white, Qt::white},
+        {cmdclassic, desktop.color(QPalette::Window), desktop.color(QPalette::WindowText),
+         desktop.color(QPalette::ButtonText)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        oncommand(step.command);
+        EXPECT_TRUE(waitfor([&] { return panel->palette().color(QPalette::Window) == step.ground; }));
+        EXPECT_EQ(labels.first()->palette().color(QPalette::WindowText), step.words);
+        EXPECT_EQ(buttons.first()->palette().color(QPalette::ButtonText), step.buttonwords);
+        const QImage shot = panel->grab().toImage();
+        EXPECT_EQ(at(shot, 1, 1), step.ground) << "the panel's ground";
+    }
+    oncommand(cmdreviewclose);
+    oncommand(cmdtwoplayers);
+    freshgame();
+    stopengine();
+    std::filesystem::remove(bookname);
+}
+
 // Options > Opponent: full strength by default, one check mark among the six, and the choice
 // is the program's setting.
 TEST(Window, TheOpponentMenuChoosesAFriendlyStrength) {
