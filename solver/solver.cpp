@@ -139,8 +139,8 @@ void Solver::work(std::size_t index) {
     std::uint64_t seen = 0;
     for (;;) {
         Position p;
-        int alpha;
         Job kind;
+        Result r;
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] { return quitting || generation != seen; });
@@ -148,28 +148,35 @@ void Solver::work(std::size_t index) {
             seen = generation;
             kind = job;
             p = rootpos;
-            alpha = rootalpha;
+            // Not the bounds proved so far: each thread must prove its own lower bound, whose move
+            // is the result's best move.
+            r = rootstart;
         }
         if (kind == Job::each) {
             solvenext(index);
-            {
+        } else {
+            // The whole solve on this thread, the others doing the same on the shared table: what
+            // one proves, the others find there. The first to finish gives the result.
+            Search& search = *searches[index];
+            const auto share = [&] {
                 std::lock_guard lock(mutex);
-                --running;
-            }
-            finished.notify_all();
-            continue;
-        }
-        int move = -1;
-        const int v = searches[index]->test(p, alpha, move);
-        {
+                bounds.lower = std::max(bounds.lower, r.lower);
+                bounds.upper = std::min(bounds.upper, r.upper);
+                ++steps;
+                finished.notify_all();
+            };
+            windows(p, r, [&](int alpha, int& move) { return search.test(p, alpha, move); }, share);
+            finish(r);
             std::lock_guard lock(mutex);
-            if (v != stopped && !answered) {
+            if (r.complete && !answered) {
                 answered = true;
-                answer = v;
-                answermove = move;
+                solved = r;
                 // The others need not finish.
                 stopflag.store(true, std::memory_order_relaxed);
             }
+        }
+        {
+            std::lock_guard lock(mutex);
             --running;
         }
         finished.notify_all();
@@ -258,38 +265,10 @@ void Solver::solveeach(std::span<const Position> positions, std::stop_token stop
     ++generation;
     wake.notify_all();
     finished.wait(lock, [&] { return running == 0; });
-    job = Job::test;
+    job = Job::solve;
     batch = {};
     batchdone = nullptr;
     stopflag.store(false, std::memory_order_relaxed);
-}
-
-int Solver::test(const Position& p, int alpha, int& move, const std::function<void()>& tick) {
-    std::unique_lock lock(mutex);
-    job = Job::test;
-    rootpos = p;
-    rootalpha = alpha;
-    answered = false;
-    stopflag.store(stoprequested, std::memory_order_relaxed);
-    running = static_cast<int>(pool.size());
-    ++generation;
-    wake.notify_all();
-    while (running > 0) {
-        if (finished.wait_for(lock, tickinterval, [&] { return running == 0 || answered || stoprequested; })) {
-            if (stoprequested) stopflag.store(true, std::memory_order_relaxed);
-            finished.wait(lock, [&] { return running == 0; });
-            break;
-        }
-        if (tick) {
-            lock.unlock();
-            tick();
-            lock.lock();
-        }
-    }
-    stopflag.store(false, std::memory_order_relaxed);
-    if (!answered) return stopped;
-    move = answermove;
-    return answer;
 }
 
 Result Solver::solve(const Position& p, std::stop_token stop, const std::function<void(const Progress&)>& progress) {
@@ -323,7 +302,44 @@ Result Solver::solveone(const Position& p, std::stop_token stop, const std::func
             }
             finished.notify_all();
         });
-        windows(p, r, [&](int alpha, int& move) { return test(p, alpha, move, report); }, report);
+        std::unique_lock lock(mutex);
+        job = Job::solve;
+        rootpos = p;
+        rootstart = r;
+        bounds = r;
+        answered = false;
+        stopflag.store(stoprequested, std::memory_order_relaxed);
+        running = static_cast<int>(pool.size());
+        ++generation;
+        wake.notify_all();
+        // Reports each step that a thread takes (the bounds all threads have proved) and the time
+        // between; a stop ends every thread's search.
+        for (std::uint64_t reported = steps; running > 0;) {
+            const bool woken = finished.wait_for(lock, tickinterval, [&] {
+                return running == 0 || answered || stoprequested || steps != reported;
+            });
+            if (woken && (answered || stoprequested)) {
+                if (stoprequested) stopflag.store(true, std::memory_order_relaxed);
+                finished.wait(lock, [&] { return running == 0; });
+                break;
+            }
+            reported = steps;
+            r.lower = bounds.lower;
+            r.upper = bounds.upper;
+            if (progress) {
+                lock.unlock();
+                report();
+                lock.lock();
+            }
+        }
+        stopflag.store(false, std::memory_order_relaxed);
+        if (answered) {
+            r = solved;
+        } else {
+            r.lower = bounds.lower;
+            r.upper = bounds.upper;
+        }
+        lock.unlock();
         finish(r);
     }
     r.nodes = nodes() - startnodes;

@@ -102,9 +102,6 @@ private:
     // The result of p when it needs no search (a win at once, or the book), else empty.
     std::optional<Result> answerwithoutsearch(const Position& p) const;
 
-    // One null-window test of the root on every thread; the first thread to finish gives the
-    // answer. Returns `stopped` when stop was requested first.
-    int test(const Position& p, int alpha, int& move, const std::function<void()>& tick);
     std::uint64_t nodes() const;
 
     void work(std::size_t index);
@@ -123,26 +120,27 @@ private:
     std::vector<std::unique_ptr<Search>> searches;
     std::vector<std::thread> pool;      // one thread for each search; the caller only waits
 
-    // The work in progress, handed to the threads: a test of rootpos at rootalpha, or the
-    // positions of solveeach.
-    enum class Job { test, each };
+    // The work in progress, handed to the threads: the solve of rootpos, or the positions of
+    // solveeach.
+    enum class Job { solve, each };
     std::mutex mutex;
     std::condition_variable wake;       // threads: a new test, or the end
     std::condition_variable finished;   // caller: a thread has the answer
     std::uint64_t generation = 0;
     bool quitting = false;
-    Job job = Job::test;
+    Job job = Job::solve;
     Position rootpos;
-    int rootalpha = 0;
+    Result rootstart;                   // of rootpos: the bounds before any search
+    Result bounds;                      // of rootpos: what every thread has proved so far
+    std::uint64_t steps = 0;            // the windows the threads have closed
     std::span<const Position> batch;
     std::atomic<std::size_t> nextinbatch{0};
     const std::function<void(std::size_t, const Result&)>* batchdone = nullptr;
     std::mutex donemutex;               // one call of batchdone at a time
-    bool answered = false;
+    bool answered = false;              // solved holds the result
     bool stoprequested = false;         // by the caller's stop token
-    int answer = 0;
-    int answermove = -1;
-    int running = 0;                    // threads still inside the current test
+    Result solved;                      // the first thread's complete result
+    int running = 0;                    // threads still inside the current solve
 };
 
 }  // namespace dropstone::solver

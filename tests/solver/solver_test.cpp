@@ -82,6 +82,19 @@ const Case table[] = {
     {"52511551752", 1},
 };
 
+// The best move of r, p's result: a win at once, or a child whose score is the negation.
+void expectbestmovekeeps(Solver& solver, const Position& p, const Result& r, const std::string& what) {
+    ASSERT_TRUE(r.bestmove >= 0 && r.bestmove < columns && p.canplay(r.bestmove)) << what;
+    Position child = p;
+    child.playcolumn(r.bestmove);
+    if (child.lastmovewon()) {
+        EXPECT_EQ(r.score, winscore(p.plies() + 1)) << what;
+    } else {
+        const Result after = solver.solve(child);
+        EXPECT_EQ(after.score, -r.score) << what << " then " << r.bestmove + 1;
+    }
+}
+
 TEST(Solver, ScoresAreThePublishedOnesAndTheBestMoveKeepsThem) {
     Solver solver(small());
     for (const Case& c : table) {
@@ -91,16 +104,7 @@ TEST(Solver, ScoresAreThePublishedOnesAndTheBestMoveKeepsThem) {
         EXPECT_EQ(r.score, c.score) << c.moves;
         EXPECT_EQ(r.lower, r.score);
         EXPECT_EQ(r.upper, r.score);
-        // The best move: a win at once, or a child whose score is the negation.
-        ASSERT_TRUE(r.bestmove >= 0 && r.bestmove < columns && p.canplay(r.bestmove)) << c.moves;
-        Position child = p;
-        child.playcolumn(r.bestmove);
-        if (child.lastmovewon()) {
-            EXPECT_EQ(r.score, winscore(p.plies() + 1)) << c.moves;
-        } else {
-            const Result after = solver.solve(child);
-            EXPECT_EQ(after.score, -r.score) << c.moves << " then " << r.bestmove + 1;
-        }
+        expectbestmovekeeps(solver, p, r, c.moves);
     }
 }
 
@@ -207,13 +211,17 @@ TEST(SolverThreads, EveryThreadCountProvesTheSameScores) {
         Solver solver(small(threads));
         EXPECT_EQ(solver.threads(), threads);
         for (std::size_t i = 0; i < set.size(); i += 50) {
-            const Result r = solver.solve(parse(set[i].moves));
+            const Position p = parse(set[i].moves);
+            const Result r = solver.solve(p);
             EXPECT_EQ(r.score, set[i].score) << set[i].moves << " with " << threads << " threads";
-            ASSERT_TRUE(r.bestmove >= 0);
+            // Whichever thread finished first, its move proves the score.
+            expectbestmovekeeps(solver, p, r, set[i].moves);
         }
         for (const Case& c : table) {
-            const Result r = solver.solve(parse(c.moves));
+            const Position p = parse(c.moves);
+            const Result r = solver.solve(p);
             EXPECT_EQ(r.score, c.score) << c.moves << " with " << threads << " threads";
+            expectbestmovekeeps(solver, p, r, c.moves);
         }
     }
 }
