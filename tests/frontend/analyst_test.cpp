@@ -73,12 +73,6 @@ void awaitlast(RequestId id, std::vector<Report>& all) {
 
 using Service = FrontEnd;
 
-// The window's random commands: each draws the board, which under ThreadSanitizer takes long.
-#if defined(__SANITIZE_THREAD__)
-constexpr int windowsteps = 1500;
-#else
-constexpr int windowsteps = 10000;
-#endif
 
 }  // namespace
 
@@ -320,9 +314,12 @@ TEST_F(Service, RandomCommandsOfTheWindow) {
         for (int i = 0; i < 16; i++) oncommand(cmdforward);
     };
     scripted::setclientsize(60, 62);  // small cells: the board is drawn quickly
+    // The values are read from the board's texts; no pixel is looked at, and setting them is most
+    // of the time of a run under ThreadSanitizer.
+    scripted::pixels = false;
     load();
     timelimit = 0;
-    for (int step = 0; step < windowsteps; step++) {
+    for (int step = 0; step < 10000; step++) {
         switch (random() % 9) {
         case 0: oncommand(cmdplay); break;
         case 1: oncommand(cmdhint); break;

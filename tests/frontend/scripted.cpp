@@ -109,6 +109,7 @@ std::string boarddescription() { return boarddescriptiontext; }
 std::map<int, int> timers;
 std::string clipboard;
 bool animating = false;
+bool pixels = true;
 
 void clearlogs() {
     {
@@ -151,6 +152,7 @@ void reset() {
     timers.clear();
     clipboard.clear();
     animating = false;
+    pixels = true;
     outerrect = {0, 0, 0, 0};
     clientw = clienth = 0;
     panelpicture.reset();
@@ -395,6 +397,7 @@ void covertexts(Bitmap* b, const Rect& r) {
 
 void patternfill(Bitmap* b, const Rect& r) {
     covertexts(b, r);
+    if (!scripted::pixels) return;
     for (int y = r.top; y < r.bottom; y++)
         for (int x = r.left; x < r.right; x++) setpixel(b, x, y, b->brush);
 }
@@ -404,6 +407,7 @@ void ellipse(Bitmap* b, const Rect& box) {
     const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
     if (rx <= 0 || ry <= 0) return;
     covertexts(b, box);
+    if (!scripted::pixels) return;
     // A pixel belongs to the ellipse when its centre does; it is outline when a 4-neighbour does not.
     auto inside = [&](int x, int y) {
         const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
@@ -422,7 +426,7 @@ void ring(Bitmap* b, const Rect& box, Colour colour, int thickness) {
     const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
     const double outer = std::min(box.right - box.left, box.bottom - box.top) / 2.0;
     const double inner = outer - thickness;
-    if (outer <= 0) return;
+    if (outer <= 0 || !scripted::pixels) return;
     for (int y = box.top; y < box.bottom; y++)
         for (int x = box.left; x < box.right; x++) {
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
@@ -435,8 +439,9 @@ void drawtext(Bitmap* b, const Rect& box, const char* text, Colour colour) {
     if (!b || !text || !*text || width < 2 || height < 2) return;
     const int w = std::min(width, 6 * static_cast<int>(std::string(text).size())), h = std::max(1, height / 3);
     const int x = box.left + (width - w) / 2, y = box.top + (height - h) / 2;
-    for (int row = y; row < y + h; row++)
-        for (int column = x; column < x + w; column++) setpixel(b, column, row, colour);
+    if (scripted::pixels)
+        for (int row = y; row < y + h; row++)
+            for (int column = x; column < x + w; column++) setpixel(b, column, row, colour);
     std::erase_if(b->texts, [&](const scripted::Text& t) {
         return t.box.left == box.left && t.box.top == box.top && t.box.right == box.right && t.box.bottom == box.bottom;
     });

@@ -113,6 +113,8 @@ std::string windowtitle();
 extern std::map<int, int> timers;  // running timers: id -> period
 extern std::string clipboard;       // what clipboardtext answers and setclipboardtext sets
 extern bool animating;              // animates()'s answer (false): true, and discs fall
+extern bool pixels;                 // drawing sets the bitmaps' pixels (true); false keeps only the
+                                    // texts and blits, for long runs that never look at a pixel
 
 // Events and the queue.
 void setclientsize(int width, int height);
