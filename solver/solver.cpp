@@ -20,11 +20,12 @@ constexpr auto tickinterval = std::chrono::milliseconds(250);
 
 }  // namespace
 
-Solver::Solver(const Options& options) : table(options.tablebytes) {
+Solver::Solver(const Options& options)
+    : table(options.tablebytes), mapthreads(std::max({options.threads, options.mapthreads, 1})) {
     assert(options.threads >= 1);
     const int n = std::max(options.threads, 1);
     // Before any search, on every core: even one searching thread is then spared the faults.
-    table.mapin(std::max(n, options.mapthreads));
+    table.mapin(mapthreads);
     if (n > 1) paths = std::make_unique<Paths>(n);
     for (int i = 0; i < n; ++i)
         searches.push_back(std::make_unique<Search>(table, stopflag, paths.get(), i));
@@ -43,7 +44,7 @@ Solver::~Solver() {
 void Solver::clear() {
     const std::lock_guard caller(calls);
     table.clear();
-    table.mapin(threads());
+    table.mapin(mapthreads);
 }
 
 std::uint64_t Solver::nodes() const {

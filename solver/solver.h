@@ -90,7 +90,7 @@ public:
     void usebook(std::shared_ptr<const Book> b);
     const Book* book() const { return opening.get(); }
 
-    // Forgets every proof.
+    // Forgets every proof; the table is mapped in again on as many threads as when it was made.
     void clear();
 
     int threads() const { return static_cast<int>(searches.size()); }
@@ -115,6 +115,7 @@ private:
     std::shared_ptr<const Book> opening;
 
     Table table;
+    int mapthreads;                     // the threads that map the table in
     std::unique_ptr<Paths> paths;       // with more than one thread
     std::atomic<bool> stopflag{false};  // ends every thread's current test
     std::vector<std::unique_ptr<Search>> searches;
