@@ -24,8 +24,9 @@ Solver::Solver(const Options& options)
     : table(options.tablebytes), mapthreads(std::max({options.threads, options.mapthreads, 1})) {
     assert(options.threads >= 1);
     const int n = std::max(options.threads, 1);
-    // Before any search, on every core: even one searching thread is then spared the faults.
-    table.mapin(mapthreads);
+    // On every core, while the first searches already run: even one searching thread is then
+    // spared most of the faults, and a short search does not wait for a large table.
+    table.startmapin(mapthreads);
     if (n > 1) paths = std::make_unique<Paths>(n);
     for (int i = 0; i < n; ++i)
         searches.push_back(std::make_unique<Search>(table, stopflag, paths.get(), i));
@@ -43,8 +44,9 @@ Solver::~Solver() {
 
 void Solver::clear() {
     const std::lock_guard caller(calls);
+    table.stopmapin();
     table.clear();
-    table.mapin(mapthreads);
+    table.startmapin(mapthreads);
 }
 
 std::uint64_t Solver::nodes() const {

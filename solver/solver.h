@@ -90,7 +90,7 @@ public:
     void usebook(std::shared_ptr<const Book> b);
     const Book* book() const { return opening.get(); }
 
-    // Forgets every proof; the table is mapped in again on as many threads as when it was made.
+    // Forgets every proof; the table is mapped in again, as when the solver was made.
     void clear();
 
     int threads() const { return static_cast<int>(searches.size()); }

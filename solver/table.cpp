@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -68,9 +69,11 @@ void Region::clear() {
 void Region::mapin(std::size_t from, std::size_t to) {
     auto* memory = reinterpret_cast<char*>(table);
     if (madvise(memory + from, to - from, MADV_POPULATE_WRITE) == 0) return;
-    // A kernel without MADV_POPULATE_WRITE: a write on every page maps it in. The pages still
-    // hold zeros, so a zero is written; no search runs yet.
-    for (std::size_t at = from; at < to; at += 4096) std::atomic_ref<char>(memory[at]).store(0, std::memory_order_relaxed);
+    // A kernel without MADV_POPULATE_WRITE: a write on every page maps it in. Searches may be
+    // storing there already, so the write changes nothing: it adds no bits to the page's first
+    // word.
+    for (std::size_t at = from; at < to; at += 4096)
+        std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(memory + at)).fetch_or(0, std::memory_order_relaxed);
 }
 
 Bounds Region::probe(Bitboard key) const {
@@ -119,29 +122,39 @@ Table::Table(std::size_t bytes)
     : deep(bytes >= 2 * deepbytes ? deepbytes : bytes),
       shallow(bytes >= 2 * deepbytes ? std::make_unique<Region>(bytes - deepbytes) : nullptr) {}
 
-void Table::mapin(int threads) {
+void Table::startmapin(int threads) {
+    stopmapin();
     // Pieces of whole large pages, taken in turn by the threads, the deep region's first.
     constexpr std::size_t piece = 16 * largepage;
-    struct Part {
-        Region* region;
-        std::size_t from, to;
-    };
-    std::vector<Part> parts;
+    pieces.clear();
     for (Region* r : {&deep, shallow.get()}) {
         if (!r) continue;
         for (std::size_t from = 0; from < r->bytes(); from += piece)
-            parts.push_back({r, from, std::min(r->bytes(), from + piece)});
+            pieces.push_back({r, from, std::min(r->bytes(), from + piece)});
     }
-    threads = static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1, parts.size()));
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts.size();)
-            parts[i].region->mapin(parts[i].from, parts[i].to);
+    nextpiece.store(0, std::memory_order_relaxed);
+    const auto work = [this] {
+        for (std::size_t i; !stopmapping.load(std::memory_order_relaxed) &&
+                            (i = nextpiece.fetch_add(1, std::memory_order_relaxed)) < pieces.size();)
+            pieces[i].region->mapin(pieces[i].from, pieces[i].to);
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
+    threads = static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1, pieces.size()));
+    try {
+        for (int t = 0; t < threads; ++t) mappers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads map it in, or none: then the searches do as they touch it.
+    }
+}
+
+void Table::joinmappers() {
+    for (std::thread& t : mappers) t.join();
+    mappers.clear();
+}
+
+void Table::stopmapin() {
+    stopmapping.store(true, std::memory_order_relaxed);
+    joinmappers();
+    stopmapping.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace dropstone::solver

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "position.h"
 
@@ -100,6 +102,9 @@ public:
     // At most bytes bytes in all; too few for Region::minbuckets buckets is refused
     // (std::invalid_argument).
     explicit Table(std::size_t bytes);
+    ~Table() { stopmapin(); }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
 
     // Positions with this many discs or more are kept in the deep region.
     static constexpr int deepfrom = 20;
@@ -112,10 +117,20 @@ public:
 
     std::size_t bytes() const { return deep.bytes() + (shallow ? shallow->bytes() : 0); }
 
-    // Maps the whole table in now, on threads threads at once: the first touch of each page costs
-    // the kernel a fault and, for a large page, often a compaction of memory; spread over the
-    // cores before a search, it is a fraction of what one searching thread would pay.
-    void mapin(int threads);
+    // Starts mapping the whole table in on threads threads, piece by piece, the deep region's
+    // first, and returns at once: searches may run meanwhile, and a page they touch first is
+    // mapped in for them. The first touch of each page costs the kernel a fault and, for a large
+    // page, often a compaction of memory; spread over the cores it is a fraction of what one
+    // searching thread would pay, and a short search does not wait for all of it. Not while the
+    // table is cleared.
+    void startmapin(int threads);
+    // Stops the mapping in (the pages not yet mapped are left to the searches) and waits for it.
+    void stopmapin();
+    // Maps the whole table in now, on threads threads at once.
+    void mapin(int threads) {
+        startmapin(threads);
+        joinmappers();
+    }
 
     // The bucket of a key, to be fetched into the cache ahead of probe or store.
     void prefetch(Bitboard key, int plies) const { region(plies).prefetch(key); }
@@ -135,8 +150,20 @@ private:
     const Region& region(int plies) const { return plies >= deepfrom || !shallow ? deep : *shallow; }
     Region& region(int plies) { return plies >= deepfrom || !shallow ? deep : *shallow; }
 
+    void joinmappers();
+
     Region deep;
     std::unique_ptr<Region> shallow;  // none when the table is small
+
+    // The mapping in: the pieces, the next one to take, and the threads taking them.
+    struct Piece {
+        Region* region;
+        std::size_t from, to;
+    };
+    std::vector<Piece> pieces;
+    std::atomic<std::size_t> nextpiece{0};
+    std::atomic<bool> stopmapping{false};
+    std::vector<std::thread> mappers;
 };
 
 }  // namespace dropstone::solver

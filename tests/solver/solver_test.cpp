@@ -323,6 +323,31 @@ TEST(SolverTable, MappedInOnManyThreadsItIsEmptyAndKeepsProofs) {
         }
 }
 
+TEST(SolverTable, ProofsStoredWhileItIsMappedInStay) {
+    // The pieces are mapped in behind the stores: none may be lost or changed by the mapping.
+    Table t(std::size_t{300} << 20);
+    t.startmapin(3);
+    std::vector<Bitboard> keys;
+    for (Bitboard k = 1; keys.size() < 20000; k = k * 6364136223846793005u + 1442695040888963407u)
+        keys.push_back(k >> 15);  // 49 bits
+    const auto plies = [](std::size_t i) { return i % 2 ? 4 : Table::deepfrom + 1; };
+    for (std::size_t i = 0; i < keys.size(); ++i) t.store(keys[i], plies(i), -2, 3, 4, 1000);
+    t.stopmapin();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Bounds b = t.probe(keys[i], plies(i));
+        if (b.move < 0) continue;  // a bucket's two slots taken by other keys: lost fairly
+        ++kept;
+        EXPECT_EQ(b.lower, -2);
+        EXPECT_EQ(b.upper, 3);
+        EXPECT_EQ(b.move, 4);
+    }
+    EXPECT_GT(kept, keys.size() * 99 / 100);
+    // Stopped early or finished, a new mapping in may start and be stopped again.
+    t.startmapin(2);
+    t.stopmapin();
+}
+
 TEST(Solver, AClearedSolverProvesTheSameAgain) {
     for (const int threads : {1, 2}) {
         Solver solver(small(threads));
