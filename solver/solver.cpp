@@ -161,25 +161,32 @@ void Solver::work(std::size_t index) {
             // The whole solve on this thread, the others doing the same on the shared table: what
             // one proves, the others find there. The first to finish gives the result.
             Search& search = *searches[index];
+            // Only a step that narrows what all threads know is news for the caller; the other
+            // threads, closing the same window, leave the lock alone.
             const auto share = [&] {
+                if (r.lower <= knownlower.load(std::memory_order_relaxed) &&
+                    r.upper >= knownupper.load(std::memory_order_relaxed))
+                    return;
                 std::lock_guard lock(mutex);
+                if (r.lower <= bounds.lower && r.upper >= bounds.upper) return;
                 bounds.lower = std::max(bounds.lower, r.lower);
                 bounds.upper = std::min(bounds.upper, r.upper);
+                knownlower.store(bounds.lower, std::memory_order_relaxed);
+                knownupper.store(bounds.upper, std::memory_order_relaxed);
                 ++steps;
                 finished.notify_all();
             };
             windows(p, r, [&](int alpha, int& move) { return search.test(p, alpha, move); }, share);
             finish(r);
+        }
+        {
             std::lock_guard lock(mutex);
-            if (r.complete && !answered) {
+            if (kind != Job::each && r.complete && !answered) {
                 answered = true;
                 solved = r;
                 // The others need not finish.
                 stopflag.store(true, std::memory_order_relaxed);
             }
-        }
-        {
-            std::lock_guard lock(mutex);
             --running;
         }
         finished.notify_all();
@@ -310,6 +317,8 @@ Result Solver::solveone(const Position& p, std::stop_token stop, const std::func
         rootpos = p;
         rootstart = r;
         bounds = r;
+        knownlower.store(r.lower, std::memory_order_relaxed);
+        knownupper.store(r.upper, std::memory_order_relaxed);
         answered = false;
         stopflag.store(stoprequested, std::memory_order_relaxed);
         running = static_cast<int>(pool.size());

@@ -133,7 +133,8 @@ private:
     Position rootpos;
     Result rootstart;                   // of rootpos: the bounds before any search
     Result bounds;                      // of rootpos: what every thread has proved so far
-    std::uint64_t steps = 0;            // the windows the threads have closed
+    std::atomic<int> knownlower{0}, knownupper{0};  // bounds, to be read without the lock
+    std::uint64_t steps = 0;            // the times bounds narrowed
     std::span<const Position> batch;
     std::atomic<std::size_t> nextinbatch{0};
     const std::function<void(std::size_t, const Result&)>* batchdone = nullptr;
