@@ -29,6 +29,13 @@ constexpr int tablelimit = 38;
 // thread's path there would cost more than the deferral saves.
 constexpr int deferbelow = Paths::plies;
 static_assert(deferbelow <= Paths::plies);
+// Deeper than that, in the first plies below the root, a helper thread adds a small random jitter
+// to its move scores instead: in a short proof that starts near that depth the threads would
+// otherwise all search the same tree. Further below the root the jitter costs more than it
+// spreads, so a long proof from the early game is left to the deferral alone.
+constexpr int jitterplies = 12;
+constexpr unsigned jitterbase = 2;    // the jitter's span: jitterbase up to
+constexpr unsigned jitterspread = 7;  // jitterbase + jitterspread - 1, by the thread's index
 
 // The latest disc with which the discs of b complete four in a line, if they hold one. The last
 // cell of a line to be filled has its column's cells above it still empty then, so the line is
@@ -109,6 +116,7 @@ int Search::test(const Position& p, int alpha, int& move) {
             if (p.canplay(c)) move = c;
         return -winscore(n + 2);
     }
+    rootplies = n;
     if (paths) paths->arrived(index);  // a recall left over from an earlier test
     Node node;
     node.pos = p;
@@ -284,7 +292,11 @@ int Search::expand(Node& node, int* rootmove) {
                 continue;
             }
         }
-        const int score = movescore(p, node.safe & columnmask(c), c, node.tablemove);
+        int score = movescore(p, node.safe & columnmask(c), c, node.tablemove);
+        if (index > 0 && n >= deferbelow && n < rootplies + jitterplies) {
+            random = random * 1664525u + 1013904223u;
+            score += static_cast<int>((random >> 24) % (jitterbase + static_cast<unsigned>(index) % jitterspread));
+        }
         int j = searched++;
         while (j > 0 && scores[j - 1] < score) {
             open[j] = open[j - 1];

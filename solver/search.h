@@ -60,8 +60,8 @@ private:
 class alignas(64) Search {
 public:
     // paths, shared by the threads of a parallel search, with this thread's index in it (nullptr:
-    // one thread). Every thread orders the moves alike; they part ways where one finds another
-    // inside a node and puts it off.
+    // one thread). The threads part ways where one finds another inside a node and puts it off,
+    // and deeper down, near the root of a short proof, by a jitter in the helpers' move order.
     Search(Table& table, const std::atomic<bool>& stop, Paths* paths = nullptr, int index = 0);
 
     // Answers the positions at the book's depth from it (nullptr: no book). The book must outlive
@@ -122,6 +122,8 @@ private:
     const Book* book = nullptr;
     Paths* paths;
     int index;
+    int rootplies = 0;                  // the disc count of the position test started from
+    std::uint32_t random = 0x9E3779B9u;  // the helper's jitter
 };
 
 }  // namespace dropstone::solver
