@@ -163,16 +163,16 @@ void Solver::work(std::size_t index) {
             Search& search = *searches[index];
             // Only a step that narrows what all threads know is news for the caller; the other
             // threads, closing the same window, leave the lock alone.
+            const auto news = [&] {
+                return r.lower > knownlower.load(std::memory_order_relaxed) ||
+                       r.upper < knownupper.load(std::memory_order_relaxed);
+            };
             const auto share = [&] {
-                if (r.lower <= knownlower.load(std::memory_order_relaxed) &&
-                    r.upper >= knownupper.load(std::memory_order_relaxed))
-                    return;
-                std::lock_guard lock(mutex);
-                if (r.lower <= bounds.lower && r.upper >= bounds.upper) return;
-                bounds.lower = std::max(bounds.lower, r.lower);
-                bounds.upper = std::min(bounds.upper, r.upper);
-                knownlower.store(bounds.lower, std::memory_order_relaxed);
-                knownupper.store(bounds.upper, std::memory_order_relaxed);
+                if (!news()) return;
+                std::lock_guard lock(mutex);  // the bounds change only under it
+                if (!news()) return;
+                knownlower.store(std::max(knownlower.load(std::memory_order_relaxed), r.lower), std::memory_order_relaxed);
+                knownupper.store(std::min(knownupper.load(std::memory_order_relaxed), r.upper), std::memory_order_relaxed);
                 ++steps;
                 finished.notify_all();
             };
@@ -316,7 +316,6 @@ Result Solver::solveone(const Position& p, std::stop_token stop, const std::func
         job = Job::solve;
         rootpos = p;
         rootstart = r;
-        bounds = r;
         knownlower.store(r.lower, std::memory_order_relaxed);
         knownupper.store(r.upper, std::memory_order_relaxed);
         answered = false;
@@ -336,8 +335,8 @@ Result Solver::solveone(const Position& p, std::stop_token stop, const std::func
                 break;
             }
             reported = steps;
-            r.lower = bounds.lower;
-            r.upper = bounds.upper;
+            r.lower = knownlower.load(std::memory_order_relaxed);
+            r.upper = knownupper.load(std::memory_order_relaxed);
             if (progress) {
                 lock.unlock();
                 report();
@@ -348,8 +347,8 @@ Result Solver::solveone(const Position& p, std::stop_token stop, const std::func
         if (answered) {
             r = solved;
         } else {
-            r.lower = bounds.lower;
-            r.upper = bounds.upper;
+            r.lower = knownlower.load(std::memory_order_relaxed);
+            r.upper = knownupper.load(std::memory_order_relaxed);
         }
         lock.unlock();
         finish(r);

@@ -49,7 +49,7 @@ public:
     struct Options {
         std::size_t tablebytes = 0;  // the table's size: tables too small to tell keys apart are refused
         int threads = 1;             // the searching threads: at least 1
-        int mapthreads = 1;          // the threads that map the table in before the first search (the
+        int mapthreads = 1;          // the threads that map the table in, from when it is made (the
                                      // cores there are); never fewer than threads
     };
 
@@ -117,7 +117,7 @@ private:
     Table table;
     int mapthreads;                     // the threads that map the table in
     std::unique_ptr<Paths> paths;       // with more than one thread
-    std::atomic<bool> stopflag{false};  // ends every thread's current test
+    std::atomic<bool> stopflag{false};  // ends every thread's current search
     std::vector<std::unique_ptr<Search>> searches;
     std::vector<std::thread> pool;      // one thread for each search; the caller only waits
 
@@ -125,16 +125,17 @@ private:
     // solveeach.
     enum class Job { solve, each };
     std::mutex mutex;
-    std::condition_variable wake;       // threads: a new test, or the end
+    std::condition_variable wake;       // threads: a new solve, or the end
     std::condition_variable finished;   // caller: a thread has the answer
     std::uint64_t generation = 0;
     bool quitting = false;
     Job job = Job::solve;
     Position rootpos;
     Result rootstart;                   // of rootpos: the bounds before any search
-    Result bounds;                      // of rootpos: what every thread has proved so far
-    std::atomic<int> knownlower{0}, knownupper{0};  // bounds, to be read without the lock
-    std::uint64_t steps = 0;            // the times bounds narrowed
+    // The bounds of rootpos that every thread has proved so far: changed under mutex, read by the
+    // threads without it.
+    std::atomic<int> knownlower{0}, knownupper{0};
+    std::uint64_t steps = 0;            // the times they narrowed
     std::span<const Position> batch;
     std::atomic<std::size_t> nextinbatch{0};
     const std::function<void(std::size_t, const Result&)>* batchdone = nullptr;
