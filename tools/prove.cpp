@@ -102,15 +102,22 @@ bool loadbook(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// The most one table may take: a quarter of the memory (0 when the system does not say).
+std::size_t tableshare() { return physicalmemory() / 4; }
+
+}  // namespace
+
 std::size_t defaulttablebytes() {
-    const std::size_t bytes = std::size_t{256} << 20, memory = physicalmemory();
-    return memory > 0 ? std::min(bytes, memory / 4) : bytes;
+    const std::size_t bytes = std::size_t{256} << 20, share = tableshare();
+    return share > 0 ? std::min(bytes, share) : bytes;
 }
 
 std::size_t maxhashmegabytes() {
-    const std::size_t memory = physicalmemory();
-    if (memory == 0) return 1024;
-    return std::max<std::size_t>(1, memory / 4 >> 20);
+    const std::size_t share = tableshare();
+    if (share == 0) return 1024;
+    return std::max<std::size_t>(1, share >> 20);
 }
 
 std::size_t workerhashmegabytes(int jobs, std::size_t most) {
