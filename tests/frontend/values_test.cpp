@@ -152,6 +152,15 @@ protected:
     }
 };
 
+// An address space of what the process holds now and room bytes more, for a test that something
+// cannot be had; old is the limit to go back to.
+rlimit roomonly(rlim_t room, const rlimit& old) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    EXPECT_GT(pages, 0);
+    return {static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + room, old.rlim_max};
+}
+
 }  // namespace
 
 // With Animation on where discs fall, the values and whose turn it is belong to the board as drawn:
@@ -458,12 +467,8 @@ TEST_F(Values, WithoutTheSolversTableTheValuesGoOffAndTheGameGoesOn) {
     analyst::shutdown();  // no solver of an earlier test is left
     rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    ASSERT_GT(pages, 0);
     // Room for the service's thread and a little more, not for a table of 64 MiB.
-    const rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{40} << 20),
-                       old.rlim_max};
+    const rlimit tight = roomonly(rlim_t{40} << 20, old);
     play(deep[1].moves);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     oncommand(cmdmovevalues);
@@ -497,12 +502,8 @@ TEST_F(Values, WithoutTheServicesThreadTheValuesGoOffAndTheGameGoesOn) {
     play(deep[1].moves);
     rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    ASSERT_GT(pages, 0);
     // Less room than a thread's stack of 8 MiB.
-    const rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 20),
-                       old.rlim_max};
+    const rlimit tight = roomonly(rlim_t{1} << 20, old);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     oncommand(cmdmovevalues);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
