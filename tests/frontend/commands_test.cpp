@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command table, the settings file and the help pages on the scripted layer.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fixture.h"
@@ -15,6 +16,17 @@ struct Settings {
 };
 Settings settings() {
     return {levelindex, timelimit, analysismode, searchwin, randomize, optionb, twoplayers};
+}
+
+// The error box with text that the last command gave; none for an empty text.
+void expecterrorbox(const std::string& text) {
+    if (text.empty()) {
+        EXPECT_TRUE(scripted::boxes().empty());
+        return;
+    }
+    ASSERT_EQ(scripted::boxes().size(), 1u);
+    EXPECT_EQ(scripted::boxes()[0].text, text);
+    EXPECT_EQ(scripted::boxes()[0].caption, "Error !");
 }
 
 }  // namespace
@@ -277,13 +289,8 @@ TEST_F(FrontEnd, HelpPagesReportWhatCouldNotBeOpened) {
         scripted::answeropen(k.result);
         oncommand(k.command);
         ASSERT_EQ(scripted::documents().size(), 1u);
-        if (k.text.empty()) {
-            EXPECT_TRUE(scripted::boxes().empty()) << k.command << " " << k.result;
-            continue;
-        }
-        ASSERT_EQ(scripted::boxes().size(), 1u) << k.command << " " << k.result;
-        EXPECT_EQ(scripted::boxes()[0].text, k.text);
-        EXPECT_EQ(scripted::boxes()[0].caption, "Error !");
+        SCOPED_TRACE(std::to_string(k.command) + " " + std::to_string(k.result));
+        expecterrorbox(k.text);
     }
 }
 
@@ -309,13 +316,7 @@ TEST_F(FrontEnd, WithNoViewerTheGamesHelpWindowShowsThePage) {
         scripted::answeropen(31);
         oncommand(k.command);
         EXPECT_EQ(scripted::helpwindows(), std::vector<std::string>{k.page});
-        if (k.box.empty()) {
-            EXPECT_TRUE(scripted::boxes().empty());
-        } else {
-            ASSERT_EQ(scripted::boxes().size(), 1u);
-            EXPECT_EQ(scripted::boxes()[0].text, k.box);
-            EXPECT_EQ(scripted::boxes()[0].caption, "Error !");
-        }
+        expecterrorbox(k.box);
     }
     // A missing page keeps the text's box, and no window is asked.
     scripted::clearlogs();
@@ -357,13 +358,7 @@ TEST_F(FrontEnd, AnOpenerThatFailsLaterBringsTheHelpWindow) {
         }
         onopenfailed(k.failed.c_str());
         EXPECT_EQ(scripted::helpwindows(), k.page.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.page});
-        if (k.box.empty()) {
-            EXPECT_TRUE(scripted::boxes().empty());
-        } else {
-            ASSERT_EQ(scripted::boxes().size(), 1u);
-            EXPECT_EQ(scripted::boxes()[0].text, k.box);
-            EXPECT_EQ(scripted::boxes()[0].caption, "Error !");
-        }
+        expecterrorbox(k.box);
     }
     scripted::helpwindowresult = true;
 }
