@@ -117,5 +117,8 @@ GraphPicture graphpicture(const GameReview& review, int current, bool highcontra
 // The highest score there is: the graph's scale runs from -maxreviewscore to +maxreviewscore.
 inline constexpr int maxreviewscore = 18;
 
+// The size of the graph's image that Save Graph and --plot write, in pixels.
+inline constexpr int graphimagewidth = 800, graphimageheight = 360;
+
 // The verdict as the analyser prints it: "only", "kept", "mistake", "blunder".
 const char* verdictname(Verdict v);

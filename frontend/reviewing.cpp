@@ -88,12 +88,7 @@ void reviewshows(const std::string& moves, bool highcontrast) {
             if (const auto& m = review.move(static_cast<int>(i))) kept.setscores(static_cast<int>(i), m->scores);
         review = kept;
     }
-    const int now = moves.size() <= static_cast<std::size_t>(review.length()) ? static_cast<int>(moves.size()) : -1;
-    if (now == shown && common == moves.size()) {
-        drawpanel();
-        return;
-    }
-    shown = now;
+    shown = moves.size() <= static_cast<std::size_t>(review.length()) ? static_cast<int>(moves.size()) : -1;
     drawpanel();
 }
 
@@ -175,5 +170,5 @@ void endpractice() {
 }
 
 bool savereviewgraph(const std::string& name, std::string& reason) {
-    return savegraphimage(name, picture(), 800, 360, reason);
+    return savegraphimage(name, picture(), graphimagewidth, graphimageheight, reason);
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int plotwidth = 800, plotheight = 360;  // the image of --plot
-
 bool ismovelist(const std::string& text) {
     if (text == "-") return true;
     if (text.empty()) return false;
@@ -117,7 +115,7 @@ int reviewgame(const ReviewRequest& request) {
     if (outputfailed()) return 1;
     if (!request.plot.empty()) {
         std::string reason;
-        if (!savegraphimage(request.plot, graphpicture(review, -1, false), plotwidth, plotheight, reason)) {
+        if (!savegraphimage(request.plot, graphpicture(review, -1, false), graphimagewidth, graphimageheight, reason)) {
             std::fprintf(stderr, "dropstone-analyse: cannot write the graph %s: %s\n", request.plot.c_str(), reason.c_str());
             return 1;
         }
