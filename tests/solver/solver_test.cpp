@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -224,6 +225,31 @@ TEST(SolverThreads, EveryThreadCountProvesTheSameScores) {
             expectbestmovekeeps(solver, p, r, c.moves);
         }
     }
+}
+
+TEST(SolverThreads, AGrowingRegionSharedByThreadsGivesNoWrongEntry) {
+    // Also under ThreadSanitizer: threads store and probe while one of them grows the region.
+    GrowingRegion region(std::size_t{1} << 20, 0);
+    const auto bound = [](Bitboard k) { return static_cast<int>(k % 37) + minscore; };
+    const auto move = [](Bitboard k) { return static_cast<int>(k % columns); };
+    const auto key = [](std::uint64_t i) { return (i * 0xD1B54A32D192ED03ull >> 7) & ((Bitboard{1} << 49) - 1); };
+    constexpr int threads = 4, each = 20000;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            for (std::uint64_t i = 0; i < each; ++i) {
+                const Bitboard k = key(i * threads + t);
+                region.store(k, bound(k), bound(k), move(k), 1 + i % 1000);
+                // Another thread's key, stored or not yet.
+                const Bitboard other = key((i * 7 + 3) % (each * threads));
+                const Bounds b = region.probe(other);
+                if (b.move >= 0 && (b.lower != bound(other) || b.upper != bound(other) || b.move != move(other))) ++wrong;
+            }
+        });
+    for (std::thread& t : pool) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(region.bytesinuse(), region.bytes());
 }
 
 TEST(SolverThreads, AStopEndsALongProofWithBoundsThatHold) {

@@ -3,8 +3,11 @@
 // a plain cell-by-cell reading of the board; the table's bounds, merging and replacement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <tuple>
+#include <vector>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -216,6 +219,59 @@ TEST(SolverTable, TheRegionsSplitByDiscCount) {
     EXPECT_EQ(t.probe(77, Table::deepfrom - 1).move, 4);
     EXPECT_EQ(t.probe(77, 2).move, 4);
     EXPECT_EQ(t.probe(77, Table::deepfrom).move, -1);
+}
+
+// The key whose spread is s: spread undone step by step.
+Bitboard unspread(Bitboard s) {
+    s ^= (s >> 24) ^ (s >> 48);
+    std::uint64_t inverse = 0x9E3779B97F4A7C15ull;  // Newton's steps to its inverse modulo 2^64
+    for (int i = 0; i < 6; ++i) inverse *= 2 - 0x9E3779B97F4A7C15ull * inverse;
+    return (s * inverse) & spreadmask;
+}
+
+TEST(SolverTable, AGrowingRegionKeepsWhatItHeldAndNeverMistakesAKey) {
+    ASSERT_EQ(spread(unspread(0x1ABCDEF012345ull)), 0x1ABCDEF012345ull);
+    GrowingRegion region(std::size_t{1} << 20, 0);
+    ASSERT_EQ(region.bytesinuse(), minbuckets * 16);
+    // What each key's entry says, made from the key.
+    const auto bound = [](Bitboard k) { return static_cast<int>(k % 37) + minscore; };
+    const auto move = [](Bitboard k) { return static_cast<int>(k % columns); };
+    // First 32 keys alike in every bit of their spread but bits 0 to 4, dear to keep them, then
+    // cheap random ones that make the region grow.
+    std::vector<Bitboard> keys;
+    for (Bitboard j = 0; j < 32; ++j) keys.push_back(unspread(Bitboard{0x468ACE13579} << 5 | j));
+    std::mt19937_64 random(7);
+    while (keys.size() < 40000) keys.push_back(random() & spreadmask);
+    const auto heldright = [&](Bitboard k) {
+        const Bounds b = region.probe(k);
+        if (b.move < 0) return false;
+        EXPECT_EQ(std::tuple(b.lower, b.upper, b.move), std::tuple(bound(k), bound(k), move(k))) << k;
+        return true;
+    };
+    // Before each store, the dear keys and the last 1000 that are held; after a store that grew
+    // the region, all of them must be held still, but for the one the store itself may have
+    // pushed out.
+    int growths = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::size_t before = region.bytesinuse();
+        std::vector<Bitboard> held;
+        for (std::size_t j = 0; j < i; j = j + 1 == 32 ? std::max<std::size_t>(32, i - std::min<std::size_t>(i, 1000)) : j + 1)
+            if (region.probe(keys[j]).move >= 0) held.push_back(keys[j]);
+        region.store(keys[i], bound(keys[i]), bound(keys[i]), move(keys[i]), i < 32 ? std::uint64_t{1} << 40 : 1);
+        if (region.bytesinuse() == before) continue;
+        ++growths;
+        EXPECT_LE(std::count_if(held.begin(), held.end(), [&](Bitboard k) { return !heldright(k); }), 1)
+            << "lost in growing to " << region.bytesinuse();
+    }
+    EXPECT_GE(growths, 10);
+    EXPECT_EQ(region.bytesinuse(), region.bytes());
+    for (std::size_t i = 0; i < 32; ++i) EXPECT_TRUE(heldright(keys[i])) << i;
+    for (const Bitboard k : keys) heldright(k);
+    // Keys never stored: alike in the tag but in other buckets, and random.
+    for (Bitboard j = 32; j < 64; ++j) EXPECT_EQ(region.probe(unspread((Bitboard{0x468ACE13579} << 5 ^ j << 40) | (j & 31))).move, -1);
+    region.clear();
+    EXPECT_EQ(region.bytesinuse(), minbuckets * 16);
+    for (const Bitboard k : keys) ASSERT_EQ(region.probe(k).move, -1);
 }
 
 #ifndef NDEBUG
