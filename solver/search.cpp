@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 
 namespace dropstone::solver {
 
@@ -247,7 +248,11 @@ int Search::expand(Node& node, int* rootmove) {
 
     // What each move is worth as far as the static checks and the table tell, before any search.
     // A move they leave open can still reach the window (else they would have decided it).
-    Node children[columns];
+    // Made only for the moves there are: an array of nodes would be cleared whole at every node.
+    union Child {
+        Child() {}
+        Node node;
+    } children[columns];
     int open[columns];
     int count = 0;
     int best = minscore - 1;  // the best value proved so far
@@ -263,7 +268,7 @@ int Search::expand(Node& node, int* rootmove) {
     for (const int c : centrefirst) {
         const Bitboard move = node.safe & columnmask(c);
         if (!move) continue;
-        Node& child = children[c];
+        Node& child = *new (&children[c].node) Node{};
         child.pos = p;
         child.pos.play(move);
         if (n + 1 < tablelimit) {
@@ -284,7 +289,7 @@ int Search::expand(Node& node, int* rootmove) {
     int searched = 0;
     for (int i = 0; i < count && !cut; ++i) {
         const int c = open[i];
-        Node& child = children[c];
+        Node& child = children[c].node;
         if (child.pos.plies() < childprobelimit) {
             const Settled s = lookup(child);
             if (s.decided) {
@@ -312,7 +317,7 @@ int Search::expand(Node& node, int* rootmove) {
     int deferred[columns];
     int putoff = 0;
     const auto searchmove = [&](int c) {
-        Node& child = children[c];
+        Node& child = children[c].node;
         int v = negamax(child);
         if (v == stopped || v == recalled) return v;
         // v is from child.pos's view; child.pos's mover is ours when settle flipped it.
@@ -325,7 +330,7 @@ int Search::expand(Node& node, int* rootmove) {
         return 0;
     };
     for (int i = 0; i < searched && !cut; ++i) {
-        const Node& child = children[open[i]];
+        const Node& child = children[open[i]].node;
         if (i > 0 && paths && child.keyed && child.pos.plies() < deferbelow &&
             paths->busy(index, child.pos.plies(), child.key)) {
             deferred[putoff++] = open[i];
@@ -335,7 +340,8 @@ int Search::expand(Node& node, int* rootmove) {
     }
     for (int i = 0; i < putoff && !cut; ++i) {
         // Looked up again: the other thread may have stored its proof.
-        if (children[deferred[i]].pos.plies() < tablelimit) children[deferred[i]].probed = false;
+        Node& child = children[deferred[i]].node;
+        if (child.pos.plies() < tablelimit) child.probed = false;
         if (const int v = searchmove(deferred[i])) return v;
     }
     assert(best >= minscore);
