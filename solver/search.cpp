@@ -268,9 +268,10 @@ int Search::expand(Node& node, int* rootmove) {
     for (const int c : centrefirst) {
         const Bitboard move = node.safe & columnmask(c);
         if (!move) continue;
+        Position after = p;  // played in registers, then stored whole
+        after.play(move);
         Node& child = *new (&children[c].node) Node{};
-        child.pos = p;
-        child.pos.play(move);
+        child.pos = after;
         if (n + 1 < tablelimit) {
             // Fetched while the static checks of this and the other children run.
             child.key = child.pos.canonicalkey(child.mirrored);
