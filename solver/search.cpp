@@ -22,9 +22,9 @@ constexpr int centrebonus[columns] = {0, 1, 2, 3, 2, 1, 0};
 
 // Positions with fewer discs look their children up in the table before choosing which to
 // search; deeper down, the look-ups cost more than the cut-offs they find.
-constexpr int childprobelimit = 36;
+constexpr int childprobelimit = 34;
 // Positions with fewer discs are kept in the table.
-constexpr int tablelimit = 38;
+constexpr int tablelimit = 34;
 // With more threads, a move into a position of fewer discs that another thread is searching is
 // put off; deeper down, the subtrees are too small to be worth sharing out, and keeping every
 // thread's path there would cost more than the deferral saves.
