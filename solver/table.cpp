@@ -77,15 +77,15 @@ bool Buckets::put(std::size_t index, Bitboard tag, std::uint64_t word) {
     else if (holds(old[1], tag)) victim = 1;
     else victim = work(old[1]) < work(old[0]) ? 1 : 0;
     const std::uint64_t o = old[victim];
-    if (holds(o, tag)) {
+    const bool known = holds(o, tag);
+    if (known) {
         const int lower = std::max(lowerof(word), lowerof(o));
         const int upper = std::min(upperof(word), upperof(o));
         assert(lower <= upper);
         word = pack(tag, lower, upper, moveof(word) >= 0 ? moveof(word) : moveof(o), std::max(work(word), work(o)));
     }
-    const bool added = !holds(o, tag);
     save(b.slot[victim], word);
-    return added;
+    return !known;
 }
 
 void Buckets::move(std::size_t from, std::size_t to, Bitboard bit) {

@@ -228,12 +228,11 @@ public:
     std::size_t bytesinuse() const { return deep.bytesinuse() + (shallow ? shallow->bytesinuse() : 0); }
 
     // Starts mapping the part of the table in use in on threads threads, piece by piece, the deep
-    // region's first, and returns at once (what the regions grow into is mapped in as the searches
-    // touch it): searches may run meanwhile, and a page they touch first is
-    // mapped in for them. The first touch of each page costs the kernel a fault and, for a large
-    // page, often a compaction of memory; spread over the cores it is a fraction of what one
-    // searching thread would pay, and a short search does not wait for all of it. Not while the
-    // table is cleared.
+    // region's first, and returns at once: searches may run meanwhile, and a page they touch first
+    // is mapped in for them, as is all that the regions later grow into. The first touch of each
+    // page costs the kernel a fault and, for a large page, often a compaction of memory; spread
+    // over the cores it is a fraction of what one searching thread would pay, and a short search
+    // does not wait for all of it. Not while the table is cleared.
     void startmapin(int threads);
     // Stops the mapping in (the pages not yet mapped are left to the searches) and waits for it.
     void stopmapin();
