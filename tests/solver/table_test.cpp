@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <map>
 #include <random>
-#include <tuple>
-#include <vector>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "solver/position.h"
 #include "solver/table.h"
@@ -232,14 +232,15 @@ Bitboard unspread(Bitboard s) {
 TEST(SolverTable, AGrowingRegionKeepsWhatItHeldAndNeverMistakesAKey) {
     ASSERT_EQ(spread(unspread(0x1ABCDEF012345ull)), 0x1ABCDEF012345ull);
     GrowingRegion region(std::size_t{1} << 20, 0);
-    ASSERT_EQ(region.bytesinuse(), minbuckets * 16);
+    ASSERT_EQ(region.bytesinuse(), minbuckets * Buckets::bucketbytes);
     // What each key's entry says, made from the key.
     const auto bound = [](Bitboard k) { return static_cast<int>(k % 37) + minscore; };
     const auto move = [](Bitboard k) { return static_cast<int>(k % columns); };
     // First 32 keys alike in every bit of their spread but bits 0 to 4, dear to keep them, then
     // cheap random ones that make the region grow.
+    constexpr Bitboard tag = 0x468ACE13579;
     std::vector<Bitboard> keys;
-    for (Bitboard j = 0; j < 32; ++j) keys.push_back(unspread(Bitboard{0x468ACE13579} << 5 | j));
+    for (Bitboard j = 0; j < 32; ++j) keys.push_back(unspread(tag << 5 | j));
     std::mt19937_64 random(7);
     while (keys.size() < 40000) keys.push_back(random() & spreadmask);
     const auto heldright = [&](Bitboard k) {
@@ -255,8 +256,12 @@ TEST(SolverTable, AGrowingRegionKeepsWhatItHeldAndNeverMistakesAKey) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::size_t before = region.bytesinuse();
         std::vector<Bitboard> held;
-        for (std::size_t j = 0; j < i; j = j + 1 == 32 ? std::max<std::size_t>(32, i - std::min<std::size_t>(i, 1000)) : j + 1)
-            if (region.probe(keys[j]).move >= 0) held.push_back(keys[j]);
+        const auto watch = [&](std::size_t from, std::size_t to) {
+            for (std::size_t j = from; j < to; ++j)
+                if (region.probe(keys[j]).move >= 0) held.push_back(keys[j]);
+        };
+        watch(0, std::min<std::size_t>(i, 32));
+        watch(std::max<std::size_t>(32, i < 1000 ? 0 : i - 1000), i);
         region.store(keys[i], bound(keys[i]), bound(keys[i]), move(keys[i]), i < 32 ? std::uint64_t{1} << 40 : 1);
         if (region.bytesinuse() == before) continue;
         ++growths;
@@ -267,10 +272,11 @@ TEST(SolverTable, AGrowingRegionKeepsWhatItHeldAndNeverMistakesAKey) {
     EXPECT_EQ(region.bytesinuse(), region.bytes());
     for (std::size_t i = 0; i < 32; ++i) EXPECT_TRUE(heldright(keys[i])) << i;
     for (const Bitboard k : keys) heldright(k);
-    // Keys never stored: alike in the tag but in other buckets, and random.
-    for (Bitboard j = 32; j < 64; ++j) EXPECT_EQ(region.probe(unspread((Bitboard{0x468ACE13579} << 5 ^ j << 40) | (j & 31))).move, -1);
+    // Keys never stored that share a bucket with a dear key at the smallest size: their tags
+    // differ from its tag in one high bit, besides low bits.
+    for (Bitboard j = 32; j < 64; ++j) EXPECT_EQ(region.probe(unspread((tag << 5 ^ j << 40) | (j & 31))).move, -1);
     region.clear();
-    EXPECT_EQ(region.bytesinuse(), minbuckets * 16);
+    EXPECT_EQ(region.bytesinuse(), minbuckets * Buckets::bucketbytes);
     for (const Bitboard k : keys) ASSERT_EQ(region.probe(k).move, -1);
 }
 
