@@ -20,7 +20,7 @@ inline constexpr int stopped = 1000;
 // and find its proof in the table (or, where the table lost it, search it again).
 class Paths {
 public:
-    static constexpr int plies = 24;  // the depths covered: nodes of fewer discs
+    static constexpr int plies = 20;  // the depths covered: nodes of fewer discs
     static constexpr int nowhere = 64;  // the target of a thread that is not sent back
 
     explicit Paths(int threads);
