@@ -268,6 +268,7 @@ std::optional<int> columnscore(const solver::Position& p, int column, int thread
     if (child.full()) return 0;
     solver::Solver* const s = solverwith(threads);
     if (!s) return std::nullopt;
+    if (const std::optional<int> known = s->bookvalue(p, column)) return known;
     const solver::Result r = s->solve(child, stop);
     if (!r.complete) return std::nullopt;
     return -r.score;

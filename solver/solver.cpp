@@ -120,6 +120,13 @@ void finish(Result& r) {
 
 }  // namespace
 
+std::optional<int> Solver::bookvalue(const Position& p, int column) const {
+    if (!opening || p.plies() != opening->plies()) return std::nullopt;
+    const auto e = opening->lookup(p);
+    if (!e || e->move != column) return std::nullopt;
+    return e->score;
+}
+
 std::optional<Result> Solver::answerwithoutsearch(const Position& p) const {
     Result r;
     const Bitboard wins = p.moverthreats() & p.playable();
@@ -374,6 +381,8 @@ Solver::MoveValues Solver::movevalues(const Position& p, std::stop_token stop,
             values.score[c] = winscore(p.plies() + 1);
         } else if (child.full()) {
             values.score[c] = 0;
+        } else if (const std::optional<int> known = bookvalue(p, c)) {
+            values.score[c] = known;
         } else {
             const Result r = solveone(child, stop, progress);
             if (r.complete) values.score[c] = -r.score;

@@ -86,6 +86,11 @@ public:
     void solveeach(std::span<const Position> positions, std::stop_token stop,
                    const std::function<void(std::size_t index, const Result&)>& done);
 
+    // The value of playing column in p, for p's side to move, where the book gives it without a
+    // search: p has the book's depth and column is the book's best move there (the value is then
+    // p's own score). Empty otherwise.
+    std::optional<int> bookvalue(const Position& p, int column) const;
+
     // From now on, positions at the book's depth are answered from it (nullptr: no book).
     void usebook(std::shared_ptr<const Book> b);
     const Book* book() const { return opening.get(); }

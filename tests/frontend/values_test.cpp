@@ -239,6 +239,11 @@ TEST_F(Values, TheBookGivesTheSameValuesAtOnce) {
     oncommand(cmdmovevalues);
     for (const Fixed& f : early) check(f);
     check(deep[1]);
+    // At the book's depth the best column's value is the book's, the others searched.
+    const std::string atdepth = "123456712345";
+    oncommand(cmdnewgame);
+    play(atdepth);
+    EXPECT_EQ(provenlabels(), solvedlabels(atdepth));
 }
 
 // A book is used where it answers: one that calls every position of 2 discs a draw makes every

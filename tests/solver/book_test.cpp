@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -268,6 +269,35 @@ TEST(Book, TheSolverAnswersFromItAndStopsThere) {
     with.usebook(nullptr);
     with.clear();
     EXPECT_EQ(with.solve(*Position::frommoves(root)).nodes, b.nodes);
+}
+
+// At the book's depth the best move's value is the book's score, without a search; the other
+// moves are searched. Mirror images included: the book's move must be mirrored back.
+TEST(Book, MoveValuesAtItsDepthTakeTheBestMoveFromIt) {
+    const ScratchFolder scratch("dropstone-book");
+    const std::string path = scratch.path() + "/part.book";
+    const auto entries = provedentries();
+    ASSERT_EQ(Book::write(path, bookplies, entries), "");
+    auto book = std::make_shared<Book>();
+    ASSERT_EQ(book->load(path), "");
+    Solver with({std::size_t{16} << 20, 1}), without({std::size_t{16} << 20, 1});
+    with.usebook(book);
+    for (const Position& canonical : Book::positionsat(bookplies, *Position::frommoves(root))) {
+        for (const Position& p : {canonical, canonical.mirrored()}) {
+            const auto e = book->lookup(p);
+            ASSERT_TRUE(e);
+            for (int c = 0; c < columns; ++c)
+                EXPECT_EQ(with.bookvalue(p, c), c == e->move ? std::optional(e->score) : std::nullopt) << c;
+            const Solver::MoveValues a = with.movevalues(p), b = without.movevalues(p);
+            ASSERT_TRUE(a.complete && b.complete);
+            EXPECT_EQ(a.score, b.score);
+        }
+    }
+    // Before the book's depth and without a book: no value from it.
+    EXPECT_EQ(with.bookvalue(*Position::frommoves(root), 3), std::nullopt);
+    with.usebook(nullptr);
+    const Position p = Book::positionsat(bookplies, *Position::frommoves(root)).front();
+    EXPECT_EQ(with.bookvalue(p, book->lookup(p)->move), std::nullopt);
 }
 
 // The book that is installed: every entry of it that is also in the published sets has the
