@@ -10,8 +10,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
-#include <optional>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -51,6 +51,15 @@ std::vector<Book::Entry> provedentries() {
         entries.push_back({p.key(), r.score, r.bestmove});
     }
     return entries;
+}
+
+// The book of those entries, written in folder and read back.
+std::shared_ptr<Book> provedbook(const ScratchFolder& folder) {
+    const std::string path = folder.path() + "/part.book";
+    EXPECT_EQ(Book::write(path, bookplies, provedentries()), "");
+    auto book = std::make_shared<Book>();
+    EXPECT_EQ(book->load(path), "");
+    return book;
 }
 
 TEST(Book, PositionsAtADepthAreEveryReachableOneOnceWithoutMirrors) {
@@ -246,11 +255,8 @@ TEST(Book, AWriteRemovesTheTemporaryFileOfAKilledOneAndSyncs) {
 
 TEST(Book, TheSolverAnswersFromItAndStopsThere) {
     const ScratchFolder scratch("dropstone-book");
-    const std::string path = scratch.path() + "/part.book";
-    const auto entries = provedentries();
-    ASSERT_EQ(Book::write(path, bookplies, entries), "");
-    auto book = std::make_shared<Book>();
-    ASSERT_EQ(book->load(path), "");
+    const auto book = provedbook(scratch);
+    ASSERT_FALSE(book->empty());
     Solver with({std::size_t{16} << 20, 1}), without({std::size_t{16} << 20, 1});
     with.usebook(book);
     // At the book's depth: no search at all, the book's move; before it: a search that ends there.
@@ -275,11 +281,8 @@ TEST(Book, TheSolverAnswersFromItAndStopsThere) {
 // moves are searched. Mirror images included: the book's move must be mirrored back.
 TEST(Book, MoveValuesAtItsDepthTakeTheBestMoveFromIt) {
     const ScratchFolder scratch("dropstone-book");
-    const std::string path = scratch.path() + "/part.book";
-    const auto entries = provedentries();
-    ASSERT_EQ(Book::write(path, bookplies, entries), "");
-    auto book = std::make_shared<Book>();
-    ASSERT_EQ(book->load(path), "");
+    const auto book = provedbook(scratch);
+    ASSERT_FALSE(book->empty());
     Solver with({std::size_t{16} << 20, 1}), without({std::size_t{16} << 20, 1});
     with.usebook(book);
     for (const Position& canonical : Book::positionsat(bookplies, *Position::frommoves(root))) {
