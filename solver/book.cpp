@@ -2,6 +2,8 @@
 #include "book.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -20,7 +22,9 @@ namespace {
 
 constexpr char bookmagic[8] = {'D', 'S', 'T', 'N', 'B', 'O', 'O', 'K'};
 constexpr char partmagic[8] = {'D', 'S', 'T', 'N', 'P', 'A', 'R', 'T'};
-constexpr std::size_t headerbytes = 40;
+constexpr std::size_t headerbytes = 48;
+// The most position numbers a book may have: 14 discs have 92 million.
+constexpr std::uint64_t maxnumbers = std::uint64_t{1} << 32;
 
 constexpr std::uint64_t fnvbasis = 14695981039346656037ull;
 
@@ -55,6 +59,85 @@ int keydiscs(Bitboard key) {
         discs += std::bit_width(column) - 1;
     }
     return discs;
+}
+
+// For the numbering of the positions (book.h): ways[c][s], the heights of columns c to 6 that hold
+// s discs in all, and the binomial coefficients.
+struct Tables {
+    std::uint64_t ways[columns + 1][cells + 1]{};
+    std::uint64_t binomial[cells + 1][cells + 1]{};
+};
+constexpr Tables tables = [] {
+    Tables t;
+    t.ways[columns][0] = 1;
+    for (int c = columns - 1; c >= 0; --c)
+        for (int s = 0; s <= cells; ++s)
+            for (int v = 0; v <= rows && v <= s; ++v) t.ways[c][s] += t.ways[c + 1][s - v];
+    for (int n = 0; n <= cells; ++n) {
+        t.binomial[n][0] = 1;
+        for (int k = 1; k <= n; ++k) t.binomial[n][k] = t.binomial[n - 1][k - 1] + (k < n ? t.binomial[n - 1][k] : 0);
+    }
+    return t;
+}();
+
+// The numbers there are for positions of d discs.
+std::uint64_t numbercount(int d) { return tables.ways[0][d] * tables.binomial[d][d / 2]; }
+
+// The number of the position with key, which must have d discs; none when the key does not
+// give the mover floor(d / 2) of them.
+std::optional<std::uint64_t> numberof(Bitboard key, int d) {
+    std::uint64_t heights = 0, pattern = 0;
+    int left = d, disc = 0, mine = 0;
+    for (int c = 0; c < columns; ++c) {
+        const Bitboard column = (key >> (columnbits * c)) & ((Bitboard{1} << columnbits) - 1);
+        const int h = std::bit_width(column) - 1;
+        assert(h >= 0 && h <= left);
+        for (int v = 0; v < h; ++v) heights += tables.ways[c + 1][left - v];
+        left -= h;
+        for (int r = 0; r < h; ++r, ++disc)
+            if ((column >> r) & 1) pattern += tables.binomial[disc][++mine];
+    }
+    assert(left == 0);
+    if (mine != d / 2) return std::nullopt;
+    return heights * tables.binomial[d][d / 2] + pattern;
+}
+
+// The key of number n (below numbercount(d)) of d discs.
+Bitboard keyof(std::uint64_t n, int d) {
+    std::uint64_t heights = n / tables.binomial[d][d / 2];
+    std::uint64_t pattern = n % tables.binomial[d][d / 2];
+    // Which of the d discs are the mover's, largest first.
+    std::uint64_t mine = 0;
+    for (int k = d / 2, disc = d - 1; k > 0; --k, --disc) {
+        while (tables.binomial[disc][k] > pattern) --disc;
+        pattern -= tables.binomial[disc][k];
+        mine |= std::uint64_t{1} << disc;
+    }
+    Bitboard key = 0;
+    for (int c = 0, left = d, disc = 0; c < columns; ++c) {
+        int h = 0;
+        while (heights >= tables.ways[c + 1][left - h]) heights -= tables.ways[c + 1][left - h++];
+        const Bitboard column = (Bitboard{1} << h) | ((mine >> disc) & ((Bitboard{1} << h) - 1));
+        key |= column << (columnbits * c);
+        left -= h;
+        disc += h;
+    }
+    return key;
+}
+
+// The 64-bit words of the bits of the positions of d discs, one for each number.
+std::uint64_t bitwords(int d) { return numbercount(d) / 64 + (numbercount(d) % 64 != 0); }
+
+// An entry's bytes when a book keeps its entries by key: a word as Book::pack makes it.
+constexpr std::uint64_t keyedbytes = 8;
+
+// The bytes of an entry of a book of d discs and its layout: 1 or 2 when it keeps its entries by
+// number (a bit for each position number, then a code for each bit set), keyedbytes when it keeps
+// them by key; by number whenever that is the smaller file. widest is the largest code.
+std::uint64_t entrybytes(int d, std::uint64_t entries, int widest) {
+    const std::uint64_t width = widest > 255 ? 2 : 1;
+    if (numbercount(d) > maxnumbers) return keyedbytes;
+    return 8 * bitwords(d) + width * entries < keyedbytes * entries ? width : keyedbytes;
 }
 
 struct Descriptor {
@@ -129,41 +212,90 @@ std::string Book::load(const std::string& path, bool part) {
     const bool ispart = got >= 8 && std::memcmp(header, partmagic, 8) == 0;
     if (!isbook && !(part && ispart)) return ispart ? "a part of a book, not a whole book" : "not an opening book";
     if (got < headerbytes || filebytes < headerbytes) return "truncated";
-    const auto fileversion = static_cast<std::uint32_t>(get(header + 8, 4));
-    if (fileversion != version)
-        return "format version " + std::to_string(fileversion) + ", not " + std::to_string(version);
+    if (get(header + 8, 4) != version)
+        return "format version " + std::to_string(get(header + 8, 4)) + ", not " + std::to_string(version);
     const auto plies = static_cast<std::uint32_t>(get(header + 12, 4));
     const auto shard = static_cast<std::uint32_t>(get(header + 16, 4));
     const auto shards = static_cast<std::uint32_t>(get(header + 20, 4));
-    const std::uint64_t count = get(header + 24, 8);
+    const std::uint64_t entries = get(header + 24, 8);
     const std::uint64_t checksum = get(header + 32, 8);
+    const auto low = static_cast<std::int32_t>(get(header + 40, 4));
+    const std::uint64_t width = get(header + 44, 4);
     if (plies >= static_cast<std::uint32_t>(cells)) return "a disc count of " + std::to_string(plies);
+    const int d = static_cast<int>(plies);
     if (shards == 0 || shards > static_cast<std::uint32_t>(maxshards) || shard >= shards || (isbook && shards != 1) ||
         (ispart && shards == 1))
         return "bad shard numbers";
-    // The count is checked against the file's size before anything is allocated for it.
-    const std::uint64_t entrybytes = filebytes - headerbytes;
-    if (count > entrybytes / 8) return "truncated";
-    if (entrybytes > count * 8) return "longer than its entries";
-    // The entries are read into the words themselves, then put into the host's order in place.
-    std::vector<std::uint64_t> loaded(count);
-    auto* const bytes = reinterpret_cast<unsigned char*>(loaded.data());
-    if (!readall(fd, bytes, count * 8, got)) return std::strerror(errno);
-    if (got < count * 8) return "truncated";  // cut while being read
+    const bool bykey = width == keyedbytes;
+    if (width != 1 && width != 2 && !bykey) return "entries of " + std::to_string(width) + " bytes";
+    if (low < minscore || low > maxscore || (bykey && low != 0)) return "a lowest score of " + std::to_string(low);
+    // The sizes are checked against the file's before anything is allocated for them.
+    const std::uint64_t words = bykey ? 0 : bitwords(d);
+    const std::uint64_t body = filebytes - headerbytes;
+    if (words > body / 8 || entries > (body - 8 * words) / width) return "truncated";
+    if (body > 8 * words + width * entries) return "longer than its entries";
+    if (entries > UINT32_MAX) return "too many entries";
+    std::vector<std::uint64_t> bits(words);
+    std::vector<unsigned char> loaded(width * entries);
+    auto* const bitbytes = reinterpret_cast<unsigned char*>(bits.data());
+    if (!readall(fd, bitbytes, 8 * words, got)) return std::strerror(errno);
+    if (got < 8 * words) return "truncated";  // cut while being read
+    if (!readall(fd, loaded.data(), loaded.size(), got)) return std::strerror(errno);
+    if (got < loaded.size()) return "truncated";
     unsigned char more;
     if (!readall(fd, &more, 1, got)) return std::strerror(errno);
     if (got != 0) return "longer than its entries";
-    if (fnv1a(bytes, count * 8, fnv1a(header, 32)) != checksum) return "checksum mismatch";
-    for (std::uint64_t i = 0; i < count; ++i) {
-        loaded[i] = get(bytes + 8 * i, 8);
-        const Entry e = unpack(loaded[i]);
-        if (i > 0 && loaded[i] >> 9 <= loaded[i - 1] >> 9) return "entries out of order";
-        if (e.score < minscore || e.score > maxscore || e.move >= columns || (e.key >> keybits) != 0 ||
-            keydiscs(e.key) != static_cast<int>(plies))
-            return "a damaged entry";
+    const std::uint64_t sum = fnv1a(header + 40, headerbytes - 40, fnv1a(header, 32));
+    if (fnv1a(loaded.data(), loaded.size(), fnv1a(bitbytes, 8 * words, sum)) != checksum) return "checksum mismatch";
+
+    // Each entry a score and a move; the layout the one that write would choose for them.
+    int lowestseen = maxscore + 1, widest = 0;
+    std::vector<std::uint64_t> keyed;
+    std::vector<std::uint32_t> ranks;
+    if (bykey) {
+        keyed.resize(entries);
+        for (std::uint64_t i = 0; i < entries; ++i) {
+            keyed[i] = get(loaded.data() + 8 * i, 8);
+            const Entry e = unpack(keyed[i]);
+            if (i > 0 && keyed[i] >> 9 <= keyed[i - 1] >> 9) return "entries out of order";
+            if (e.score < minscore || e.score > maxscore || e.move >= columns || (e.key >> keybits) != 0 ||
+                keydiscs(e.key) != d || !numberof(e.key, d))
+                return "a damaged entry";
+            lowestseen = std::min(lowestseen, e.score);
+            widest = std::max(widest, e.score * columns + e.move);
+        }
+        if (entries > 0) widest -= lowestseen * columns;
+        loaded.clear();
+        loaded.shrink_to_fit();
+    } else {
+        // The words into the host's order in place, then counted.
+        ranks.resize(words);
+        std::uint64_t set = 0;
+        for (std::uint64_t w = 0; w < words; ++w) {
+            bits[w] = get(bitbytes + 8 * w, 8);
+            ranks[w] = static_cast<std::uint32_t>(set);
+            set += static_cast<std::uint64_t>(std::popcount(bits[w]));
+        }
+        const std::uint64_t numbers = numbercount(d);
+        if (numbers % 64 != 0 && (bits[words - 1] >> (numbers % 64)) != 0) return "a position past the last";
+        if (set != entries) return "entries for " + std::to_string(set) + " positions, not " + std::to_string(entries);
+        for (std::uint64_t i = 0; i < entries; ++i) {
+            const int code = width == 1 ? loaded[i] : loaded[2 * i] | loaded[2 * i + 1] << 8;
+            if (low + code / columns > maxscore) return "a damaged entry";
+            lowestseen = std::min(lowestseen, low + code / columns);
+            widest = std::max(widest, code);
+        }
+        if (entries > 0 ? lowestseen != low : low != 0) return "a lowest score of " + std::to_string(low);
     }
-    words = std::move(loaded);
-    depth = static_cast<int>(plies);
+    if (entrybytes(d, entries, widest) != width) return "entries of " + std::to_string(width) + " bytes";
+    byword = std::move(keyed);
+    present = std::move(bits);
+    before = std::move(ranks);
+    codes = std::move(loaded);
+    count = entries;
+    lowest = low;
+    codebytes = static_cast<int>(width);
+    depth = d;
     shardnumber = static_cast<int>(shard);
     shardcount = static_cast<int>(shards);
     return "";
@@ -171,19 +303,46 @@ std::string Book::load(const std::string& path, bool part) {
 
 std::string Book::write(const std::string& path, int plies, std::vector<Entry> entries, int shard, int shards) {
     assert(0 <= plies && plies < cells && 0 <= shard && shard < shards);
-    std::vector<std::uint64_t> packed;
-    packed.reserve(entries.size());
-    for (const Entry& e : entries) packed.push_back(pack(e));
-    std::sort(packed.begin(), packed.end());
-    std::vector<unsigned char> bytes(headerbytes + 8 * packed.size());
+    const std::string notaposition = "an entry that is no position of " + std::to_string(plies) + " discs";
+    int low = entries.empty() ? 0 : maxscore;
+    for (const Entry& e : entries) {
+        if ((e.key >> keybits) != 0 || keydiscs(e.key) != plies || !numberof(e.key, plies)) return notaposition;
+        if (e.score < minscore || e.score > maxscore || e.move < 0 || e.move >= columns) return "a damaged entry";
+        low = std::min(low, e.score);
+    }
+    int widest = 0;
+    for (const Entry& e : entries) widest = std::max(widest, (e.score - low) * columns + e.move);
+    const std::uint64_t width = entrybytes(plies, entries.size(), widest);
+    const bool bykey = width == keyedbytes;
+    // The entries in the file's order: by key, or by number.
+    std::vector<std::pair<std::uint64_t, Entry>> ordered;
+    ordered.reserve(entries.size());
+    for (const Entry& e : entries) ordered.emplace_back(bykey ? e.key : *numberof(e.key, plies), e);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < ordered.size(); ++i)
+        if (ordered[i].first == ordered[i - 1].first) return "two entries of one position";
+    const std::uint64_t words = bykey ? 0 : bitwords(plies);
+    std::vector<unsigned char> bytes(headerbytes + 8 * words + width * ordered.size());
     std::memcpy(bytes.data(), shards > 1 ? partmagic : bookmagic, 8);
     put(bytes.data() + 8, version, 4);
     put(bytes.data() + 12, static_cast<std::uint64_t>(plies), 4);
     put(bytes.data() + 16, static_cast<std::uint64_t>(shard), 4);
     put(bytes.data() + 20, static_cast<std::uint64_t>(shards), 4);
-    put(bytes.data() + 24, packed.size(), 8);
-    for (std::size_t i = 0; i < packed.size(); ++i) put(bytes.data() + headerbytes + 8 * i, packed[i], 8);
-    put(bytes.data() + 32, fnv1a(bytes.data() + headerbytes, 8 * packed.size(), fnv1a(bytes.data(), 32)), 8);
+    put(bytes.data() + 24, ordered.size(), 8);
+    put(bytes.data() + 40, static_cast<std::uint32_t>(bykey ? 0 : low), 4);
+    put(bytes.data() + 44, width, 4);
+    unsigned char* const bits = bytes.data() + headerbytes;
+    unsigned char* const out = bits + 8 * words;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        const auto& [n, e] = ordered[i];
+        if (bykey) {
+            put(out + 8 * i, pack(e), 8);
+        } else {
+            bits[n / 8] |= static_cast<unsigned char>(1u << (n % 8));
+            put(out + width * i, static_cast<std::uint64_t>((e.score - low) * columns + e.move), static_cast<int>(width));
+        }
+    }
+    put(bytes.data() + 32, fnv1a(bytes.data() + 40, bytes.size() - 40, fnv1a(bytes.data(), 32)), 8);
 
     removestaletemporaries(path);
     std::string temporary = path + ".XXXXXX";
@@ -224,17 +383,40 @@ std::optional<Book::Entry> Book::lookup(const Position& p) const {
     assert(p.plies() == depth);
     bool mirrored;
     const Bitboard key = p.canonicalkey(mirrored);
-    const auto it = std::lower_bound(words.begin(), words.end(), key << 9);
-    if (it == words.end() || (*it >> 9) != key) return std::nullopt;
-    Entry e = unpack(*it);
+    Entry e;
+    if (codebytes == keyedbytes) {
+        const auto it = std::lower_bound(byword.begin(), byword.end(), key << 9);
+        if (it == byword.end() || (*it >> 9) != key) return std::nullopt;
+        e = unpack(*it);
+    } else {
+        const std::optional<std::uint64_t> n = numberof(key, depth);
+        assert(n);
+        const std::uint64_t word = present[*n / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (*n % 64);
+        if (!(word & bit)) return std::nullopt;
+        e = decode(before[*n / 64] + static_cast<std::size_t>(std::popcount(word & (bit - 1))));
+        e.key = key;
+    }
     if (mirrored) e.move = columns - 1 - e.move;
     return e;
 }
 
+Book::Entry Book::decode(std::size_t i) const {
+    const int code = codebytes == 1 ? codes[i] : codes[2 * i] | codes[2 * i + 1] << 8;
+    return {0, lowest + code / columns, code % columns};
+}
+
 std::vector<Book::Entry> Book::entries() const {
     std::vector<Entry> all;
-    all.reserve(words.size());
-    for (const std::uint64_t w : words) all.push_back(unpack(w));
+    all.reserve(count);
+    for (const std::uint64_t w : byword) all.push_back(unpack(w));
+    for (std::size_t w = 0; w < present.size(); ++w)
+        for (std::uint64_t bits = present[w]; bits; bits &= bits - 1) {
+            Entry e = decode(all.size());
+            e.key = keyof(64 * w + static_cast<std::uint64_t>(std::countr_zero(bits)), depth);
+            all.push_back(e);
+        }
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return all;
 }
 

@@ -73,7 +73,7 @@ std::string readall(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if ((data[0] & 1) && file.size() >= 40) {
+    if ((data[0] & 1) && file.size() >= 48) {
         auto* bytes = reinterpret_cast<unsigned char*>(file.data());
         const std::uint64_t sum = fnv1a(bytes + 40, file.size() - 40, fnv1a(bytes, 32));
         for (int i = 0; i < 8; ++i) bytes[32 + i] = static_cast<unsigned char>(sum >> (8 * i));

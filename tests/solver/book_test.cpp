@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -113,6 +114,92 @@ TEST(Book, WrittenAndReadBackWithMirrorImagesFound) {
     EXPECT_FALSE(book.lookup(Book::positionsat(bookplies, *Position::frommoves("2737772244262123677516643"))[0]));
 }
 
+// Entries of the positions with made-up scores from lowest to lowest + span and moves, each
+// position's other than the last one's.
+std::vector<Book::Entry> madeup(const std::vector<Position>& positions, int lowest, int span) {
+    std::vector<Book::Entry> entries;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const int n = static_cast<int>(i);
+        entries.push_back({positions[i].key(), lowest + n % (span + 1), n / (span + 1) % columns});
+    }
+    return entries;
+}
+
+TEST(Book, KeptByNumberOrByKeyWhicheverIsSmaller) {
+    const ScratchFolder scratch("dropstone-book");
+    const std::string path = scratch.path() + "/made.book";
+    struct Case {
+        const char* name;
+        int plies;
+        std::vector<Position> positions;
+        int lowest, span;
+        std::size_t entrybytes;  // by number 1 or 2, by key 8
+    };
+    const Case cases[] = {
+        // Every position of a depth: by number, in a byte or, with every score there is, two.
+        {"narrow scores", 5, Book::positionsat(5), -10, 20, 1},
+        {"all scores", 5, Book::positionsat(5), minscore, maxscore - minscore, 2},
+        // The few positions after a middle game position, among the many of that depth: by key.
+        {"few positions", bookplies, Book::positionsat(bookplies, *Position::frommoves(root)), -2, 4, 8},
+    };
+    for (const Case& c : cases) {
+        const auto entries = madeup(c.positions, c.lowest, c.span);
+        ASSERT_EQ(Book::write(path, c.plies, entries), "") << c.name;
+        const std::size_t bytes = slurp(path).size();
+        if (c.entrybytes == 8) {
+            EXPECT_EQ(bytes, 48 + 8 * entries.size()) << c.name;
+        } else {
+            // The bits of the numbers take less than a byte for each entry.
+            EXPECT_GT(bytes, 48 + c.entrybytes * entries.size()) << c.name;
+            EXPECT_LT(bytes, 48 + (c.entrybytes + 1) * entries.size()) << c.name;
+        }
+        Book book;
+        ASSERT_EQ(book.load(path), "") << c.name;
+        auto sorted = entries;
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+        const auto reread = book.entries();
+        ASSERT_EQ(reread.size(), sorted.size()) << c.name;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            ASSERT_TRUE(reread[i].key == sorted[i].key && reread[i].score == sorted[i].score &&
+                        reread[i].move == sorted[i].move)
+                << c.name << " " << i;
+        }
+        // Each position and its mirror image found, the move mirrored.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Position& p = c.positions[i];
+            const auto a = book.lookup(p), b = book.lookup(p.mirrored());
+            ASSERT_TRUE(a && b) << c.name << " " << i;
+            EXPECT_TRUE(a->score == entries[i].score && a->move == entries[i].move) << c.name << " " << i;
+            EXPECT_EQ(b->score, a->score) << c.name << " " << i;
+            if (p.key() != p.mirrored().key()) {
+                EXPECT_EQ(b->move, columns - 1 - a->move) << c.name << " " << i;
+            }
+        }
+    }
+    // A position of the depth that the book lacks.
+    auto some = madeup(Book::positionsat(5), 0, 0);
+    const Position missing = Book::positionsat(5).back();
+    some.pop_back();
+    ASSERT_EQ(Book::write(path, 5, some), "");
+    Book book;
+    ASSERT_EQ(book.load(path), "");
+    EXPECT_FALSE(book.lookup(missing));
+    EXPECT_FALSE(book.lookup(missing.mirrored()));
+    // What is no entry of a book of its depth is refused.
+    const Book::Entry wrongdepth = madeup(Book::positionsat(4), 0, 0)[0];
+    const Book::Entry twice = some[0];
+    // Column 0's bottom disc changes hands: the mover has a disc too many or too few.
+    Book::Entry nomover = *std::find_if(some.begin(), some.end(), [](const Book::Entry& e) { return (e.key & 0x7F) > 1; });
+    nomover.key ^= 1;
+    for (const auto& [entry, reason] : {std::pair{wrongdepth, "an entry that is no position of 5 discs"},
+                                        std::pair{nomover, "an entry that is no position of 5 discs"},
+                                        std::pair{twice, "two entries of one position"}}) {
+        auto more = some;
+        more.push_back(entry);
+        EXPECT_EQ(Book::write(path, 5, more), reason);
+    }
+}
+
 TEST(Book, DamagedFilesAreRefused) {
     const ScratchFolder scratch("dropstone-book");
     const std::string good = scratch.path() + "/good.book";
@@ -121,15 +208,15 @@ TEST(Book, DamagedFilesAreRefused) {
     const std::string bytes = slurp(good);
     std::string version = bytes, checksum = bytes, order = bytes, plies = bytes, tail = bytes + "x";
     std::string count = bytes, huge = bytes, empty = bytes, shards = bytes, shard = bytes;
-    version[8] = 1;                   // a book of the first format
+    version[8] = 2;                   // a book of the format before
     count[24] += 1;                   // one entry more than the file holds
     huge[28] = 1;                     // 2^32 entries more
     empty[24] = empty[25] = 0;        // fewer entries than the file holds
     shards[20 + 3] = '\x80';          // a negative count of shards, read as a signed number
     shard[16] = 1;                    // the header's other fields are in the checksum too
-    checksum[40 + 13] ^= 0x10;        // a score bit of the second entry
+    checksum[48 + 8] ^= 0x10;         // a score bit of the second entry
     plies[12] = 50;
-    std::swap(order[40], order[48]);  // two entries swapped: also the checksum differs
+    std::swap(order[48], order[56]);  // two entries swapped: also the checksum differs
     struct Case {
         const char* name;
         std::string content;
@@ -141,7 +228,7 @@ TEST(Book, DamagedFilesAreRefused) {
         {"header", bytes.substr(0, 20), "truncated"},
         {"cut", bytes.substr(0, bytes.size() - 3), "truncated"},
         {"longer", tail, "longer than its entries"},
-        {"version", version, "format version 1, not 2"},
+        {"version", version, "format version 2, not 3"},
         {"count", count, "truncated"},
         {"huge", huge, "truncated"},
         {"fewer", empty, "longer than its entries"},
@@ -184,6 +271,36 @@ TEST(Book, DamagedFilesAreRefused) {
     EXPECT_EQ(book.load(scratch.path() + "/onepart", true), "bad shard numbers");
     EXPECT_EQ(book.load(scratch.path() + "/longkey"), "a damaged entry");
     EXPECT_EQ(book.load(scratch.path() + "/missing"), "No such file or directory");
+    // A book kept by number (the 2144 positions of 5 discs), damaged under a checksum put right.
+    const auto small = madeup(Book::positionsat(5), -10, 20);
+    ASSERT_EQ(Book::write(good, 5, small), "");
+    const std::string numbered = slurp(good);
+    const std::size_t codes = numbered.size() - small.size();  // where the codes start
+    std::string past = numbered, extra = numbered, wide = numbered, high = numbered, bykey = numbered.substr(0, 48);
+    past[codes - 1] = '\x80';  // the last bit of the last word: past the last number (4620)
+    ASSERT_EQ(numbered[48] & 1, 0);  // number 0: five discs in column 6, the mover's the lowest two
+    extra[48] |= 1;
+    wide[44] = 3;
+    high[codes] = '\xff';  // a score of -10 + 255 / 7
+    // Entries by key where by number is smaller.
+    bykey[40] = bykey[41] = bykey[42] = bykey[43] = 0;
+    bykey[44] = 8;
+    auto words = small;
+    std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    for (const Book::Entry& e : words)
+        for (int i = 0; i < 8; ++i) bykey += static_cast<char>(Book::pack(e) >> (8 * i));
+    for (const auto& [name, content, reason] :
+         {std::tuple{"past", past, "a position past the last"},
+          std::tuple{"extra", extra, "entries for 2145 positions, not 2144"},
+          std::tuple{"wide", wide, "entries of 3 bytes"}, std::tuple{"high", high, "a damaged entry"},
+          std::tuple{"bykey", bykey, "entries of 8 bytes"}}) {
+        std::string damaged = content;
+        putright(damaged);
+        spit(scratch.path() + "/" + name, damaged);
+        Book b;
+        EXPECT_EQ(b.load(scratch.path() + "/" + name), reason) << name;
+        EXPECT_TRUE(b.empty()) << name;
+    }
     // A part is not a book, unless parts are asked for.
     const std::string part = scratch.path() + "/part";
     ASSERT_EQ(Book::write(part, bookplies, entries, 1, 3), "");
