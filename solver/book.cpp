@@ -23,7 +23,8 @@ namespace {
 constexpr char bookmagic[8] = {'D', 'S', 'T', 'N', 'B', 'O', 'O', 'K'};
 constexpr char partmagic[8] = {'D', 'S', 'T', 'N', 'P', 'A', 'R', 'T'};
 constexpr std::size_t headerbytes = 48;
-// The most position numbers a book may have: 14 discs have 92 million.
+// Beyond this many position numbers (a bit each), a book keeps its entries by key whatever their
+// count: 14 discs have 92 million, 32 discs 4.5 million million.
 constexpr std::uint64_t maxnumbers = std::uint64_t{1} << 32;
 
 constexpr std::uint64_t fnvbasis = 14695981039346656037ull;
