@@ -118,7 +118,7 @@ const Fixed deep[] = {
     {"1233722555341451114725221333", {"", "", "", "L7", "L7", "L7", "L7"}, {3, 4, 5, 6}},
     {"23163416124767223154467471272416755633", {"", "", "D", "", "L1", "", ""}, {2}},
 };
-// Early positions, whose searches the book of 12 discs ends at once.
+// Early positions, whose searches the book of 13 discs ends at once.
 const Fixed early[] = {
     {"7265453", {"D", "W14", "W14", "W13", "W14", "W16", "D"}, {3}},
     {"13712", {"W19", "W19", "W17", "D", "L17", "W18", "D"}, {2}},
@@ -240,7 +240,7 @@ TEST_F(Values, TheBookGivesTheSameValuesAtOnce) {
     for (const Fixed& f : early) check(f);
     check(deep[1]);
     // At the book's depth the best column's value is the book's, the others searched.
-    const std::string atdepth = "123456712345";
+    const std::string atdepth = "1234567123456";
     oncommand(cmdnewgame);
     play(atdepth);
     EXPECT_EQ(provenlabels(), solvedlabels(atdepth));

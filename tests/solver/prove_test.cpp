@@ -116,13 +116,13 @@ TEST(Prove, TheBenchEndsWithItsSignature) {
         << r.out;
 }
 
-// The book beside the built analyser (a copy of data/dropstone.book): 12 discs.
+// The book beside the built analyser (a copy of data/dropstone.book): 13 discs.
 const std::string book = std::string(ANALYSE).substr(0, std::string(ANALYSE).rfind('/')) + "/dropstone.book";
 
 TEST(Prove, TheBookAnswersAtItsDepthAndEndsTheSearchesBefore) {
-    // 12 discs: from the book, no node searched; the same without the book.
-    const Result at = analyse("--prove 123456712345");
-    const Result without = analyse("--prove --no-book 123456712345");
+    // 13 discs: from the book, no node searched; the same without the book.
+    const Result at = analyse("--prove 1234567123456");
+    const Result without = analyse("--prove --no-book 1234567123456");
     EXPECT_NE(at.out.find("nodes 0 time"), std::string::npos) << at.out;
     EXPECT_EQ(lineswith(at.out, "score "), lineswith(without.out, "score "));
     EXPECT_EQ(without.out.find("nodes 0 time"), std::string::npos) << without.out;
@@ -155,7 +155,7 @@ TEST(Prove, BooksMadeInShardsWithGnuParallelAreTheBookOfOneRun) {
     if (std::system("parallel --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
     const ScratchFolder scratch("dropstone-book");
     const std::string d = scratch.path();
-    // A book of 8 discs, whose searches end at the 12 discs of the installed book.
+    // A book of 8 discs, whose searches end at the 13 discs of the installed book.
     const std::string make = std::string(ANALYSE) + " --make-book 8 --book " + book;
     ASSERT_EQ(run(make + " -o " + d + "/one.book 2>&1").status, 0);
     const Result shards = run("parallel --halt now,fail=1 " + make + " --shard {}/3 -o " + d + "/part{}.book ::: 1 2 3 2>&1");
