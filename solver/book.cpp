@@ -132,10 +132,10 @@ std::uint64_t bitwords(int d) { return numbercount(d) / 64 + (numbercount(d) % 6
 // An entry's bytes when a book keeps its entries by key: a word as Book::pack makes it.
 constexpr std::uint64_t keyedbytes = 8;
 
-// The bytes of an entry of a book of d discs and its layout: 1 or 2 when it keeps its entries by
-// number (a bit for each position number, then a code for each bit set), keyedbytes when it keeps
-// them by key; by number whenever that is the smaller file. widest is the largest code.
-std::uint64_t entrybytes(int d, std::uint64_t entries, int widest) {
+// How a book of d discs keeps its entries, given as the bytes of an entry: 1 or 2 by number (a bit
+// for each position number, then a code for each bit set), keyedbytes by key; by number whenever
+// that is the smaller file. widest is the largest code.
+std::uint64_t layout(int d, std::uint64_t entries, int widest) {
     const std::uint64_t width = widest > 255 ? 2 : 1;
     if (numbercount(d) > maxnumbers) return keyedbytes;
     return 8 * bitwords(d) + width * entries < keyedbytes * entries ? width : keyedbytes;
@@ -213,8 +213,9 @@ std::string Book::load(const std::string& path, bool part) {
     const bool ispart = got >= 8 && std::memcmp(header, partmagic, 8) == 0;
     if (!isbook && !(part && ispart)) return ispart ? "a part of a book, not a whole book" : "not an opening book";
     if (got < headerbytes || filebytes < headerbytes) return "truncated";
-    if (get(header + 8, 4) != version)
-        return "format version " + std::to_string(get(header + 8, 4)) + ", not " + std::to_string(version);
+    const auto fileversion = static_cast<std::uint32_t>(get(header + 8, 4));
+    if (fileversion != version)
+        return "format version " + std::to_string(fileversion) + ", not " + std::to_string(version);
     const auto plies = static_cast<std::uint32_t>(get(header + 12, 4));
     const auto shard = static_cast<std::uint32_t>(get(header + 16, 4));
     const auto shards = static_cast<std::uint32_t>(get(header + 20, 4));
@@ -236,27 +237,27 @@ std::string Book::load(const std::string& path, bool part) {
     if (words > body / 8 || entries > (body - 8 * words) / width) return "truncated";
     if (body > 8 * words + width * entries) return "longer than its entries";
     if (entries > UINT32_MAX) return "too many entries";
-    std::vector<std::uint64_t> bits(words);
-    std::vector<unsigned char> loaded(width * entries);
+    // Read into the memory that keeps them; words are put into the host's order in place.
+    std::vector<std::uint64_t> bits(words), keyed(bykey ? entries : 0);
+    std::vector<unsigned char> loaded(bykey ? 0 : width * entries);
     auto* const bitbytes = reinterpret_cast<unsigned char*>(bits.data());
+    auto* const entrybytes = bykey ? reinterpret_cast<unsigned char*>(keyed.data()) : loaded.data();
     if (!readall(fd, bitbytes, 8 * words, got)) return std::strerror(errno);
     if (got < 8 * words) return "truncated";  // cut while being read
-    if (!readall(fd, loaded.data(), loaded.size(), got)) return std::strerror(errno);
-    if (got < loaded.size()) return "truncated";
+    if (!readall(fd, entrybytes, width * entries, got)) return std::strerror(errno);
+    if (got < width * entries) return "truncated";
     unsigned char more;
     if (!readall(fd, &more, 1, got)) return std::strerror(errno);
     if (got != 0) return "longer than its entries";
     const std::uint64_t sum = fnv1a(header + 40, headerbytes - 40, fnv1a(header, 32));
-    if (fnv1a(loaded.data(), loaded.size(), fnv1a(bitbytes, 8 * words, sum)) != checksum) return "checksum mismatch";
+    if (fnv1a(entrybytes, width * entries, fnv1a(bitbytes, 8 * words, sum)) != checksum) return "checksum mismatch";
 
     // Each entry a score and a move; the layout the one that write would choose for them.
     int lowestseen = maxscore + 1, widest = 0;
-    std::vector<std::uint64_t> keyed;
     std::vector<std::uint32_t> ranks;
     if (bykey) {
-        keyed.resize(entries);
         for (std::uint64_t i = 0; i < entries; ++i) {
-            keyed[i] = get(loaded.data() + 8 * i, 8);
+            keyed[i] = get(entrybytes + 8 * i, 8);
             const Entry e = unpack(keyed[i]);
             if (i > 0 && keyed[i] >> 9 <= keyed[i - 1] >> 9) return "entries out of order";
             if (e.score < minscore || e.score > maxscore || e.move >= columns || (e.key >> keybits) != 0 ||
@@ -266,8 +267,6 @@ std::string Book::load(const std::string& path, bool part) {
             widest = std::max(widest, e.score * columns + e.move);
         }
         if (entries > 0) widest -= lowestseen * columns;
-        loaded.clear();
-        loaded.shrink_to_fit();
     } else {
         // The words into the host's order in place, then counted.
         ranks.resize(words);
@@ -288,7 +287,7 @@ std::string Book::load(const std::string& path, bool part) {
         }
         if (entries > 0 ? lowestseen != low : low != 0) return "a lowest score of " + std::to_string(low);
     }
-    if (entrybytes(d, entries, widest) != width) return "entries of " + std::to_string(width) + " bytes";
+    if (layout(d, entries, widest) != width) return "entries of " + std::to_string(width) + " bytes";
     byword = std::move(keyed);
     present = std::move(bits);
     before = std::move(ranks);
@@ -313,7 +312,7 @@ std::string Book::write(const std::string& path, int plies, std::vector<Entry> e
     }
     int widest = 0;
     for (const Entry& e : entries) widest = std::max(widest, (e.score - low) * columns + e.move);
-    const std::uint64_t width = entrybytes(plies, entries.size(), widest);
+    const std::uint64_t width = layout(plies, entries.size(), widest);
     const bool bykey = width == keyedbytes;
     // The entries in the file's order: by key, or by number.
     std::vector<std::pair<std::uint64_t, Entry>> ordered;
