@@ -126,6 +126,11 @@ Bitboard keyof(std::uint64_t n, int d) {
     return key;
 }
 
+// The i-th of the codes, each of width bytes (1 or 2), little-endian.
+int codeat(const std::vector<unsigned char>& codes, std::uint64_t width, std::size_t i) {
+    return width == 1 ? codes[i] : codes[2 * i] | codes[2 * i + 1] << 8;
+}
+
 // The 64-bit words of the bits of the positions of d discs, one for each number.
 std::uint64_t bitwords(int d) { return numbercount(d) / 64 + (numbercount(d) % 64 != 0); }
 
@@ -280,7 +285,7 @@ std::string Book::load(const std::string& path, bool part) {
         if (numbers % 64 != 0 && (bits[words - 1] >> (numbers % 64)) != 0) return "a position past the last";
         if (set != entries) return "entries for " + std::to_string(set) + " positions, not " + std::to_string(entries);
         for (std::uint64_t i = 0; i < entries; ++i) {
-            const int code = width == 1 ? loaded[i] : loaded[2 * i] | loaded[2 * i + 1] << 8;
+            const int code = codeat(loaded, width, i);
             if (low + code / columns > maxscore) return "a damaged entry";
             lowestseen = std::min(lowestseen, low + code / columns);
             widest = std::max(widest, code);
@@ -292,7 +297,6 @@ std::string Book::load(const std::string& path, bool part) {
     present = std::move(bits);
     before = std::move(ranks);
     codes = std::move(loaded);
-    count = entries;
     lowest = low;
     codebytes = static_cast<int>(width);
     depth = d;
@@ -303,21 +307,24 @@ std::string Book::load(const std::string& path, bool part) {
 
 std::string Book::write(const std::string& path, int plies, std::vector<Entry> entries, int shard, int shards) {
     assert(0 <= plies && plies < cells && 0 <= shard && shard < shards);
-    const std::string notaposition = "an entry that is no position of " + std::to_string(plies) + " discs";
+    // The entries with their numbers, then in the file's order: by key, or by number.
+    std::vector<std::pair<std::uint64_t, Entry>> ordered;
+    ordered.reserve(entries.size());
     int low = entries.empty() ? 0 : maxscore;
     for (const Entry& e : entries) {
-        if ((e.key >> keybits) != 0 || keydiscs(e.key) != plies || !numberof(e.key, plies)) return notaposition;
+        const std::optional<std::uint64_t> n =
+            (e.key >> keybits) == 0 && keydiscs(e.key) == plies ? numberof(e.key, plies) : std::nullopt;
+        if (!n) return "an entry that is no position of " + std::to_string(plies) + " discs";
         if (e.score < minscore || e.score > maxscore || e.move < 0 || e.move >= columns) return "a damaged entry";
+        ordered.emplace_back(*n, e);
         low = std::min(low, e.score);
     }
     int widest = 0;
     for (const Entry& e : entries) widest = std::max(widest, (e.score - low) * columns + e.move);
     const std::uint64_t width = layout(plies, entries.size(), widest);
     const bool bykey = width == keyedbytes;
-    // The entries in the file's order: by key, or by number.
-    std::vector<std::pair<std::uint64_t, Entry>> ordered;
-    ordered.reserve(entries.size());
-    for (const Entry& e : entries) ordered.emplace_back(bykey ? e.key : *numberof(e.key, plies), e);
+    if (bykey)
+        for (auto& [n, e] : ordered) n = e.key;
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < ordered.size(); ++i)
         if (ordered[i].first == ordered[i - 1].first) return "two entries of one position";
@@ -401,14 +408,18 @@ std::optional<Book::Entry> Book::lookup(const Position& p) const {
     return e;
 }
 
+std::size_t Book::size() const {
+    return codebytes == keyedbytes ? byword.size() : codes.size() / static_cast<std::size_t>(codebytes);
+}
+
 Book::Entry Book::decode(std::size_t i) const {
-    const int code = codebytes == 1 ? codes[i] : codes[2 * i] | codes[2 * i + 1] << 8;
+    const int code = codeat(codes, static_cast<std::uint64_t>(codebytes), i);
     return {0, lowest + code / columns, code % columns};
 }
 
 std::vector<Book::Entry> Book::entries() const {
     std::vector<Entry> all;
-    all.reserve(count);
+    all.reserve(size());
     for (const std::uint64_t w : byword) all.push_back(unpack(w));
     for (std::size_t w = 0; w < present.size(); ++w)
         for (std::uint64_t bits = present[w]; bits; bits &= bits - 1) {

@@ -34,10 +34,10 @@ namespace dropstone::solver {
 //     64-bit words, bit i of word w for number 64w + i, the bits past the last number clear; then
 //     the entries, one for each bit set, in increasing number order, each the code
 //     (score - lowest) * 7 + move, the score and move as above
-// A position of d discs has a number: the rank of its column heights among all
-// heights of d discs in all (column 0's height first), times the ways the mover's floor(d / 2)
-// discs may lie among the d, plus the rank of the way they do (the discs taken column by column
-// from the bottom, in the combinatorial number system). Mirror images have two numbers; a book
+// A position of d discs has a number: the rank of its column heights among all heights of d discs
+// in all (column 0's height first), times the ways the mover's floor(d / 2) discs may lie among
+// the d, plus the rank of the way they do (the discs taken column by column from the bottom, in
+// the combinatorial number system). Mirror images have two numbers; a book
 // holds the position whose own key is the canonical key (Position::canonicalkey), and so one
 // entry for the two.
 class Book {
@@ -72,8 +72,8 @@ public:
     int plies() const { return depth; }
     int shard() const { return shardnumber; }
     int shards() const { return shardcount; }
-    std::size_t size() const { return count; }
-    bool empty() const { return count == 0; }
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
 
     // The entry of p, which must have plies() discs; mirrored back to p's own columns.
     std::optional<Entry> lookup(const Position& p) const;
@@ -99,7 +99,6 @@ private:
     std::vector<std::uint64_t> present;  // by number: the positions' bits
     std::vector<std::uint32_t> before;   // the bits set in present before each of its words
     std::vector<unsigned char> codes;    // the entries' codes
-    std::size_t count = 0;               // entries
     int lowest = 0;                      // the lowest score, by number
     int codebytes = 8;                   // an entry's bytes, as the file's header says
     int depth = -1;
